@@ -1,0 +1,73 @@
+// Arrays of the language: static arrays of up to four numeric dimensions and
+// dynamic (associative) arrays keyed by text, both behind one descriptor that
+// sits in a variable's slot on the value stack as type Array.  The dynamic
+// cells are kept sorted by key so every look-up is a binary search.
+#pragma once
+#include <cstdint>
+
+#include "data.h"
+
+struct Symbol;
+
+constexpr int ARRAY_MAX_INDEXES = 4;   // dimensions of a static array
+constexpr int ARRAY_START_CELLS = 32;  // first allocation of a dynamic array
+constexpr int ARRAY_MAX_KEY = 255;     // longest key text
+
+// One cell of a dynamic array: the cell owns its key and a String's text.
+// A free cell has a null key and type Undefined.
+struct ArrayCell {
+  char *key;
+  Variant data;
+};
+
+struct Array {
+  int32_t indexes;                    // static: number of dimensions
+  int32_t elements;                   // static: number of elements
+  int32_t lower[ARRAY_MAX_INDEXES];   // static: lowest index; dynamic: lower[0] = cells used
+  int32_t upper[ARRAY_MAX_INDEXES];   // static: highest index; dynamic: upper[0] = cells allocated
+  int32_t offset[ARRAY_MAX_INDEXES];  // static: element stride of each dimension
+  int32_t isDynamic;                  // 0 static, 1 dynamic
+  void *data;  // static: `elements` Variants, row-major; dynamic: `upper[0]` ArrayCells
+};
+
+inline Variant *arrayElements(Array *a) { return (Variant *)a->data; }
+inline ArrayCell *arrayCells(Array *a) { return (ArrayCell *)a->data; }
+
+// Parse time: find or create the array symbol of a declaration (count 0 for
+// a dynamic array).
+Symbol *createArraySymbol(const char *name, int count);
+
+// Run time.  Index lists are on the value stack: count on top, first index
+// just below it.
+void createStaticArray(Symbol *s);  // pops a declaration bound list
+void createDynamicArray(Symbol *s);
+int getStaticIndex(Array *a, Symbol *s);  // element number, or -1 after a report
+char *buildKey();                         // heap key, or null after a report (too long)
+void getArrayElement(Symbol *s);          // OpArrayGet: pops indexes, pushes the element
+void setArrayElement(Symbol *s);          // OpArraySet: pops indexes, then the value
+void getDynamicValue(Array *a, Symbol *s);
+void setDynamicValue(Array *a, Symbol *s);
+int getDynamicKey(Array *a, int index);  // pushes key of used cell index; 1, or 0 if none
+int findKey(Array *a, const char *key);  // cell number or -1
+void insertDynamicCell(Array *a, int index);
+void resizeDynamicArray(Array *a);
+void eraseArray(Symbol *s);                    // OpErase without indexes
+void eraseArrayElement(Symbol *s);             // OpErase with an index list
+int inArray(Symbol *s);                        // OpIn: pops the key text
+Array *getArray(Symbol *s);                    // the descriptor, or null after a report
+void pushArray(Symbol *s);                     // OpArrayPtr
+void getArrayBound(int dimension, int upper);  // pops an Array item, pushes the bound
+void getArrayIndexes();                        // pops an Array item, pushes its dimensions
+void freeArray(Array *a);
+
+// OpForEach: the dynamic array to walk, or null after a report (a slot that
+// holds no array, or a static array, runs no pass).  The loop then asks
+// getDynamicKey(a, i) for i = 0, 1, ... until it returns 0.
+Array *forEachArray(Symbol *s);
+
+// Free a local array held in a frame slot that is being removed (a slot that
+// holds no array, or no descriptor, is left alone).
+void freeArraySlot(Variant *slot);
+
+// Nothing global to forget yet; kept so tests can reset every unit alike.
+void resetArrays();
