@@ -1,0 +1,28 @@
+// Engine start-up and shutdown, the display, the periodic step and the event
+// pump of the multimedia engine, and the engine-wide error state that every
+// engine routine sets before it returns -1.
+#pragma once
+#include <SDL.h>
+
+extern SDL_Surface *SDLdisplay;  // the display surface, compositing target
+extern int display_mode;         // last requested display mode 0..3
+extern int enabledsound;         // 1 when the audio device is open
+extern int enabledsock;          // 1 when networking is up
+extern char fontPath[256];       // TrueType font used by the text routines
+
+extern const char *error_description;  // text of the last error, for the debugger
+extern int error_type;                 // 0 none, 1 failure, 2 user stop
+
+#define OMB_FONT_PATH "/opt/Ombrel/share/fonts/ttf/dejavu/DejaVuSans.ttf"
+#define OMB_FONT_FALLBACK "./DejaVuSans.ttf"
+
+int initialize(int audio, int socket, int defaults);
+int terminate();
+int setdisplay(int w, int h, int bpp, int mode);
+int autotimer();
+int getevent();
+int stopkey();
+int chrono();
+int waitTime(int t);
+// Non-zero when the named file exists.
+int fileExist(const char *path);

@@ -1,0 +1,45 @@
+// Names of the value types, and conversions between Numbers and text that
+// every part of the interpreter shares.
+#include "data.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "stack.h"
+
+const char *datumName[] = {"Undefined", "Reference", "Number", "String", "Array", "Object"};
+
+const char *datumNameOf(int code) {
+  if (code < 0 || code > DATA_OBJECT) return "unknown";
+  return datumName[code];
+}
+
+// Integers that a double holds exactly are shown without a decimal point,
+// everything else with six decimals and trailing zeros stripped (keeping one
+// digit after the point).  The buffer holds the longest finite long double in
+// full, so every magnitude keeps all its digits.
+void formatNumber(char *buffer, Number n) {
+  if (n != n) {  // the x87 default NaN carries a sign; the language shows one nan
+    strcpy(buffer, "nan");
+    return;
+  }
+  double d = (double)n;
+  // Rounding toward minus infinity: step down when the conversion rounded up.
+  if ((long double)d > n) d = nextafter(d, -HUGE_VAL);
+  if ((long double)floor(d) == n) {
+    snprintf(buffer, NUMBER_TEXT_SIZE, "%.0Lf", n);
+    return;
+  }
+  snprintf(buffer, NUMBER_TEXT_SIZE, "%Lf", n);
+  char *point = strchr(buffer, '.');
+  if (!point) return;
+  char *end = buffer + strlen(buffer) - 1;
+  while (end > point + 1 && *end == '0') *end-- = '\0';
+}
+
+Number textToNumber(const char *text) {
+  if (!text) return 0;
+  return (Number)strtod(text, nullptr);
+}

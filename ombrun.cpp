@@ -1,0 +1,215 @@
+// Process entry: the option scan, the information texts, engine start-up,
+// the choice of the program source, and the hand-over to the parser.
+// Owns the argument table cmdArgv/cmdArgc that the program sees.
+#include "ombrun.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "VODizadad.h"
+#include "error.h"
+#include "node.h"
+#include "stack.h"
+#include "symbol.h"
+#include "trace.h"
+#if __has_include("parser.h")
+#include "parser.h"
+#define OMB_HAVE_PARSER 1
+#endif
+#if __has_include("eval.h")
+#include "eval.h"
+#endif
+#if __has_include("datafunction.h")
+#include "datafunction.h"
+#define OMB_HAVE_DATA 1
+#endif
+#if __has_include("dir.h")
+#include "dir.h"
+#endif
+#if __has_include("membank.h")
+#include "membank.h"
+#define OMB_HAVE_MEMBANK 1
+#endif
+
+char *cmdArgv[CMD_ARGV_SLOTS];  // command line as the program sees it
+int cmdArgc = 0;                // arguments kept by the option scan
+
+static const char helpText[] =
+    "Ombrel runtime(ombrun) release  %s\n"
+    " syntax: ombrun [option] foo.ombsrc \n"
+    " Options:\n"
+    " --nosound  : disable sound\n"
+    " --nosocket : disable socket commands\n"
+    " --nodefaults : disable creation of default display\n"
+    " --debug    : start the program step by step\n"
+    " --version  : software version\n"
+    " --license  : license of software\n"
+    " --copyright: credits of software\n"
+    " --help     : this help\n";
+
+static const char licenseText[] = "Ombrel runtime(ombrun) is free software under the MIT License\n";
+static const char copyrightText[] = "Ombrel runtime(ombrun) (c) the Ombrel authors\n";
+
+int isOwnName(const char *name) {
+  size_t n = name ? strlen(name) : 0;
+  return n >= 6 && strcasecmp(name + n - 6, "ombrun") == 0;
+}
+
+void resetEntry() {
+  for (char *&slot : cmdArgv) {
+    free(slot);
+    slot = nullptr;
+  }
+  cmdArgc = 0;
+  nodebug = 0;
+}
+
+// Moves every slot up by one and puts the run-time's own name in front, so
+// a bound program sees the command line of "ombrun <program> <args>".
+static void rewriteForBoundProgram() {
+  for (int k = cmdArgc; k >= 0; k--)
+    if (k + 1 < CMD_ARGV_SLOTS) cmdArgv[k + 1] = cmdArgv[k];
+  cmdArgv[0] = eCopyString("ombrun");
+}
+
+int interpret(int argc, char **argv) {
+#ifdef OMB_HAVE_PARSER
+  argCountStack = newStack(32);
+  blockStack = newStack(32);
+#endif
+  sharedStack = newStack(128);
+  currentScope = nullptr;
+  oldScopeP = 0;
+  oldScope[0] = nullptr;
+
+  initKeywords();
+  initBuiltins();
+  initConsts();
+
+  int opened;
+  bool ownName = isOwnName(argv[0]);
+  if (ownName) {
+    if (argc > 1 && !fileExist(argv[1])) {
+      ePrintf(0, "%s: file not found ....\n", argv[1]);
+      eShutdown(2);
+    }
+    opened = pushIncludeFile(argv[1], 0);
+  } else {
+    long offset = findBind(argv[0]);
+    if (offset) {
+      opened = pushIncludeFile(argv[0], (int)offset);
+    } else {
+      size_t n = strlen(argv[0]) + sizeof ".ombsrc";
+      char *name = (char *)eMalloc(n);
+      if (!name) return -1;
+      snprintf(name, n, "%s.ombsrc", argv[0]);
+      free(argv[argc]);
+      argv[argc] = name;
+      opened = pushIncludeFile(name, 0);
+    }
+  }
+  if (!opened) {
+    ePrintf(0, "File not found\n");
+    return -1;
+  }
+  if (!ownName) rewriteForBoundProgram();
+
+#ifdef OMB_HAVE_PARSER
+  yyparse();
+  if (deferredCode) {
+    eval(deferredCode);
+    freeNode(deferredCode->left);
+    freeNode(deferredCode->right);
+    deferredCode->left = deferredCode->right = nullptr;
+    freeNode(deferredCode);
+    deferredCode = nullptr;
+  }
+#endif
+  return 0;
+}
+
+int main(int argc, char **argv) {
+  remove(ERROR_FILE);
+
+  int audio = 1, socket = 1, defaults = 1;
+  int kept = 0;
+  for (int a = 0; a < argc; a++) {
+    const char *arg = argv[a];
+    if (strcasecmp(arg, "--nodebug") == 0) {
+      printf("debugger disabled\n");
+      nodebug = 1;
+    } else if (strcasecmp(arg, "--nodefaults") == 0) {
+      defaults = 0;
+    } else if (strcasecmp(arg, "--nosound") == 0) {
+      audio = 0;
+    } else if (strcasecmp(arg, "--nosocket") == 0) {
+      socket = 0;
+    } else if (strcasecmp(arg, "--version") == 0) {
+      printf("Ombrel runtime(ombrun) release  %s\n", OMB_RELEASE);
+      return 0;
+    } else if (strcasecmp(arg, "--license") == 0) {
+      fputs(licenseText, stdout);
+      return 0;
+    } else if (strcasecmp(arg, "--copyright") == 0) {
+      fputs(copyrightText, stdout);
+      return 0;
+    } else if (strcasecmp(arg, "--help") == 0) {
+      printf(helpText, OMB_RELEASE);
+      return 0;
+    }
+    if (arg[0] == '-') continue;  // every option leaves the program's view
+    // Words past the table's capacity are not seen by the program.
+    if (kept >= CMD_ARGS_KEPT_MAX) continue;
+    cmdArgv[kept++] = eCopyString(arg);
+  }
+  cmdArgc = kept;
+
+  bool ownName = isOwnName(cmdArgv[0]);
+  if (ownName && cmdArgc <= 1) {
+    printf("Ombrel runtime (ombrun) syntax: ombrun program.ombsrc\n");
+    return 0;
+  }
+
+  int result = initialize(audio, socket, defaults);
+  snprintf(fontPath, sizeof fontPath, "%s", OMB_FONT_PATH);
+  if (!fileExist(fontPath)) snprintf(fontPath, sizeof fontPath, "%s", OMB_FONT_FALLBACK);
+  if (result != 0) {
+    ePrintf(0, "error number %d. Please reinstall Ombrel.\n", result);
+    fflush(stdout);
+    return -1;
+  }
+
+#ifdef OMB_HAVE_DATA
+  init_data();
+  lvldir = 0;
+#endif
+#ifdef OMB_HAVE_MEMBANK
+  init_membank();
+#endif
+
+  if (cmdArgc < 2) cmdArgv[1] = eCopyString(cmdArgv[0]);
+  if (cmdArgv[1][0] == '/') {
+    const char *slash = strrchr(cmdArgv[1], '/');
+    size_t len = (size_t)(slash - cmdArgv[1]);
+    if (len > 0) {
+      char *dir = (char *)eMalloc(len + 1);
+      if (dir) {
+        memcpy(dir, cmdArgv[1], len);
+        dir[len] = '\0';
+        if (chdir(dir) != 0) {
+          // The program is still opened by its absolute name.
+        }
+        free(dir);
+      }
+    }
+  }
+
+  result = interpret(cmdArgc, cmdArgv);
+  terminate();
+  fflush(stdout);
+  return result;
+}

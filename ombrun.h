@@ -1,0 +1,19 @@
+// The run-time's entry: the argument table the program sees and interpret(),
+// which registers the predefined names, opens the program and parses it.
+#pragma once
+
+constexpr int CMD_ARGV_SLOTS = 32;
+// Arguments kept after the option scan: two slots stay free for the rewrite
+// that a bound program's start makes (one name moves in at each end).
+constexpr int CMD_ARGS_KEPT_MAX = CMD_ARGV_SLOTS - 2;
+
+extern char *cmdArgv[CMD_ARGV_SLOTS];  // command line as the program sees it
+extern int cmdArgc;                    // arguments kept by the option scan
+
+#define OMB_RELEASE "20070714"
+
+// Last six characters of the name equal "ombrun", ignoring case.
+int isOwnName(const char *name);
+int interpret(int argc, char **argv);
+// Restore the start-up state of the entry unit (tests).
+void resetEntry();

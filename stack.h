@@ -1,0 +1,101 @@
+// The value stack: one fixed array of Variants shared by expression
+// evaluation, call frames, globals and constants (globals fill it from the
+// top down).  Push and pop of numbers are inline and never allocate.  Also
+// the small integer Stack record the parser uses for its bookkeeping.
+#pragma once
+#include <cstdint>
+#include "data.h"
+
+struct Symbol;
+
+constexpr int STACK_SIZE = 4096;
+
+extern Variant stack[STACK_SIZE];  // the value stack; slot 0 never holds a value
+extern int tos;                    // index of the top item, 0 when empty
+extern int stackMax;               // highest index the stack may reach (globals above)
+extern int localstart;             // frame base of the running routine, 0 at program level
+extern int globals;                // number of global slots handed out
+
+void ePrintf(int errType, const char *fmt, ...);
+
+// Text of a Number as the language shows it.  The buffer must hold
+// NUMBER_TEXT_SIZE bytes: enough for every digit of the largest long double.
+constexpr int NUMBER_TEXT_SIZE = 4960;
+void formatNumber(char *buffer, Number n);
+// Number read from text with the C library's strtod rules (0 if no number).
+Number textToNumber(const char *text);
+
+// Release the text owned by a slot (String only) and mark it Undefined.
+inline void clearSlot(Variant *v) {
+  extern void eFree(void *);
+  if (v->datatype == DATA_STRING) eFree(v->value.string);
+  v->datatype = DATA_UNDEFINED;
+}
+
+inline void pushNumber(Number n) {
+  if (tos >= stackMax) {
+    ePrintf(2, "pushNumber: stack overflow");
+    return;
+  }
+  Variant *v = &stack[++tos];
+  v->datatype = DATA_NUMBER;
+  v->value.number = n;
+}
+
+Number popNumberSlow();
+
+inline Number popNumber() {
+  if (tos > 0) {
+    Variant *v = &stack[tos];
+    if (v->datatype == DATA_NUMBER || v->datatype == DATA_OBJECT) {
+      tos--;
+      return v->value.number;
+    }
+  }
+  return popNumberSlow();
+}
+
+void pushString(const char *text);
+void pushStringCopy(const char *text);
+// Push text the caller already owns on the heap (ownership moves to the stack).
+void pushOwnedString(char *text);
+char *popString();
+void copyStackItem(int index);
+void setStack(int index);
+void dropTos();
+Variant *getStackPointer(int index);
+int getStackType(int index);
+int addGlobalToStack();
+void printStack();
+void printTos();
+void eConsole(const char *fmt, ...);
+
+int varStackPos(Symbol *s);
+void getVar(Symbol *s);
+void setVar(Symbol *s);
+void setReturn();
+
+// Empty the value stack and the global area (tests).
+void resetValueStack();
+
+// Integer stack of the parser's bookkeeping; data holds size + 1 entries.
+// Entries are pointer-wide: the parser keeps Symbol pointers on sharedStack.
+typedef intptr_t StackValue;
+struct Stack {
+  int tos;
+  int size;
+  StackValue data[1];
+};
+
+Stack *newStack(int size);
+void pushStack(Stack *s, StackValue v);
+StackValue popStack(Stack *s);
+StackValue peekStack(Stack *s);
+void dupStack(Stack *s);
+void swapStack(Stack *s);
+void incrStack(Stack *s, int n);
+void decrStack(Stack *s, int n);
+int isEmptyStack(Stack *s);
+int inStack(Stack *s, StackValue v);
+void clearStack(Stack *s);
+void freeStack(Stack *s);
