@@ -42,14 +42,16 @@ Symbol *createArraySymbol(const char *name, int count);
 void createStaticArray(Symbol *s);  // pops a declaration bound list
 void createDynamicArray(Symbol *s);
 int getStaticIndex(Array *a, Symbol *s);  // element number, or -1 after a report
-char *buildKey();                         // heap key, or null after a report (too long)
-void getArrayElement(Symbol *s);          // OpArrayGet: pops indexes, pushes the element
-void setArrayElement(Symbol *s);          // OpArraySet: pops indexes, then the value
+// Heap key, or null after the too-long report; name is the array's, for messages.
+char *buildKey(const char *name = nullptr);
+void getArrayElement(Symbol *s);  // OpArrayGet: pops indexes, pushes the element
+void setArrayElement(Symbol *s);  // OpArraySet: pops indexes, then the value
 void getDynamicValue(Array *a, Symbol *s);
 void setDynamicValue(Array *a, Symbol *s);
 int getDynamicKey(Array *a, int index);  // pushes key of used cell index; 1, or 0 if none
 int findKey(Array *a, const char *key);  // cell number or -1
-void insertDynamicCell(Array *a, int index);
+// Opens cell index (cleared, used count raised); 0 when the array could not grow.
+int insertDynamicCell(Array *a, int index);
 void resizeDynamicArray(Array *a);
 void eraseArray(Symbol *s);                    // OpErase without indexes
 void eraseArrayElement(Symbol *s);             // OpErase with an index list
@@ -69,5 +71,5 @@ Array *forEachArray(Symbol *s);
 // holds no array, or no descriptor, is left alone).
 void freeArraySlot(Variant *slot);
 
-// Nothing global to forget yet; kept so tests can reset every unit alike.
+// Free the descriptors displaced by a new dim (tests).
 void resetArrays();

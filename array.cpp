@@ -1,0 +1,677 @@
+// Static and dynamic arrays: declaration, element addressing, reading,
+// writing, erasing, the `in` test, bound queries and freeing.  Owns the list
+// of descriptors that a new `dim` displaced from their slots (ArrayState):
+// elements of those may still be referenced, so they are kept, not freed.
+#include "array.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "error.h"
+#include "stack.h"
+#include "symbol.h"
+
+namespace {
+
+struct ArrayState {
+  // Descriptors a later `dim` replaced.  A reference to one of their
+  // elements, or a routine that received the array, may still use them.
+  Array **retired = nullptr;
+  int retiredCount = 0;
+  int retiredSize = 0;
+};
+
+ArrayState state;
+
+// Key text being built, with room for one index past the limit so that the
+// length test never needs to look beyond the buffer.
+constexpr int KEY_BUFFER = ARRAY_MAX_KEY + 1;
+
+void retireArray(Array *a) {
+  if (!a) return;
+  if (state.retiredCount == state.retiredSize) {
+    int size = state.retiredSize ? state.retiredSize * 2 : 16;
+    Array **grown = (Array **)eRealloc(state.retired, sizeof(Array *) * (size_t)size);
+    if (!grown) return;  // reported; the descriptor simply stays allocated
+    state.retired = grown;
+    state.retiredSize = size;
+  }
+  state.retired[state.retiredCount++] = a;
+}
+
+inline Variant *topItem() {
+  Variant *v = &stack[tos];
+  return v->datatype == DATA_REFERENCE ? v->value.ref : v;
+}
+
+inline bool numericLike(const Variant *v) {
+  return v->datatype == DATA_NUMBER || v->datatype == DATA_OBJECT;
+}
+
+// Pop the count that ends every index list.  A count that the stack cannot
+// hold is cut down so that popping the indexes never passes the bottom.
+int popIndexCount(bool *numeric) {
+  if (tos <= 0) {
+    *numeric = false;
+    popNumber();  // reports the underflow
+    return 0;
+  }
+  *numeric = numericLike(topItem());
+  int count = numberToInt(popNumber());
+  if (count > tos) count = tos;
+  return count;
+}
+
+void discardItems(int count) {
+  while (count-- > 0 && tos > 0) dropTos();
+}
+
+void discardIndexList() {
+  bool numeric;
+  int count = popIndexCount(&numeric);
+  discardItems(count);
+}
+
+// The text form of the top item as popString would give it, without taking a
+// heap copy; `buffer` holds a number's text.
+const char *itemText(char *buffer) {
+  Variant *v = topItem();
+  if (v->datatype == DATA_STRING) return v->value.string ? v->value.string : "";
+  if (v->datatype != DATA_NUMBER) return "";
+  Number n = v->value.number;
+  // Small integers are the usual index: write them directly.
+  if (n >= -1e15L && n <= 1e15L && n == (Number)(long long)n && !(n == 0 && std::signbit(n))) {
+    snprintf(buffer, 32, "%lld", (long long)n);
+    return buffer;
+  }
+  formatNumber(buffer, n);
+  return buffer;
+}
+
+// Pop an index list and join its texts with "," into key.  Returns the key
+// length, or -1 after the too-long report (the whole list is popped anyway).
+int popKey(char *key, const char *name) {
+  bool numeric;
+  int count = popIndexCount(&numeric);
+  key[0] = '\0';
+  if (!numeric || count <= 0) {
+    ePrintf(2, "Array %s[]x expects at least 1 index, not 0", name ? name : "");
+    discardItems(count);
+    return 0;
+  }
+  int length = 0;
+  bool tooLong = false;
+  char number[NUMBER_TEXT_SIZE];
+  for (int j = 0; j < count && tos > 0; j++) {
+    if (!tooLong) {
+      const char *piece = itemText(number);
+      size_t pieceLength = strlen(piece);
+      size_t need = (size_t)length + (j ? 1 : 0) + pieceLength;
+      if (need >= (size_t)KEY_BUFFER) {
+        tooLong = true;
+      } else {
+        if (j) key[length++] = ',';
+        memcpy(key + length, piece, pieceLength);
+        length += (int)pieceLength;
+        key[length] = '\0';
+      }
+    }
+    dropTos();
+  }
+  if (tooLong) {
+    ePrintf(2, "Array key exceeds 256 characters");
+    key[0] = '\0';
+    return -1;
+  }
+  return length;
+}
+
+// Binary search over the used cells.  Returns the cell holding key, or -1
+// with *insertAt set to the place that keeps the cells sorted.
+int searchKey(Array *a, const char *key, int *insertAt) {
+  ArrayCell *cells = arrayCells(a);
+  int lo = 0, hi = a->lower[0] - 1;
+  while (lo <= hi) {
+    int mid = (lo + hi) / 2;
+    int c = strcmp(key, cells[mid].key);
+    if (c < 0)
+      hi = mid - 1;
+    else if (c > 0)
+      lo = mid + 1;
+    else
+      return mid;
+  }
+  if (insertAt) *insertAt = lo;
+  return -1;
+}
+
+void clearCell(ArrayCell *cell) {
+  eFree(cell->key);
+  cell->key = nullptr;
+  clearSlot(&cell->data);
+}
+
+// Store a new descriptor in the symbol's own slot.  A descriptor held there
+// before is kept alive, unless the slot is a parameter: then it belongs to
+// the caller.
+void storeDescriptor(Symbol *s, Array *a) {
+  int pos = varStackPos(s);
+  if (pos <= 0 || pos >= STACK_SIZE) {
+    freeArray(a);
+    return;
+  }
+  Variant *slot = &stack[pos];
+  bool parameter = s->scope && s->stackPos <= s->scope->args;
+  if (slot->datatype == DATA_ARRAY) {
+    if (!parameter && slot->value.array != a) retireArray(slot->value.array);
+  } else {
+    clearSlot(slot);
+  }
+  slot->datatype = DATA_ARRAY;
+  slot->value.array = a;
+}
+
+Array *newDynamic() {
+  Array *a = (Array *)eMalloc(sizeof(Array));
+  if (!a) return nullptr;
+  memset(a, 0, sizeof(Array));
+  a->isDynamic = 1;
+  a->data = eMalloc(sizeof(ArrayCell) * ARRAY_START_CELLS);
+  if (!a->data) {
+    eFree(a);
+    return nullptr;
+  }
+  memset(a->data, 0, sizeof(ArrayCell) * ARRAY_START_CELLS);
+  a->lower[0] = 0;
+  a->upper[0] = ARRAY_START_CELLS;
+  return a;
+}
+
+}  // namespace
+
+Symbol *createArraySymbol(const char *name, int count) {
+  Symbol *s = resolveSymbol(name);
+  if (s && s->symboltype != SYM_ARRAY) {
+    ePrintf(1, "%s is already defined as %s", name, symbolNameOf(s->symboltype));
+    s = nullptr;  // a fresh array symbol: never reuse the other kind's slot
+  }
+  if (!s) {
+    s = addSymbol(name, currentScope, SYM_ARRAY);
+    if (!s) return nullptr;
+    if (currentScope) {
+      currentScope->locals++;
+      s->stackPos = currentScope->optargs + currentScope->locals;
+      addChildSymbol(currentScope, s);
+    } else {
+      s->stackPos = addGlobalToStack();
+      Variant *slot = &stack[s->stackPos];
+      clearSlot(slot);
+      slot->datatype = DATA_ARRAY;
+      slot->value.array = nullptr;
+    }
+  }
+  if (count <= 0) {
+    s->args = 1;
+    s->optargs = ARRAY_MAX_INDEXES;
+  } else {
+    s->args = count;
+    s->optargs = 0;
+  }
+  return s;
+}
+
+void createStaticArray(Symbol *s) {
+  bool numeric = tos > 0 && numericLike(topItem());
+  int d = numberToInt(popNumber());
+  if (!numeric || d < 1) d = 0;
+  if (d > ARRAY_MAX_INDEXES)
+    ePrintf(2, "array %s has %d dimensions, maximum is %d", s->name, d, ARRAY_MAX_INDEXES);
+  // Every bound pair is popped; only the first four dimensions are built.
+  int pairs = d;
+  if (pairs > tos / 2) pairs = tos / 2;
+  int kept = pairs < ARRAY_MAX_INDEXES ? pairs : ARRAY_MAX_INDEXES;
+  int lower[ARRAY_MAX_INDEXES] = {0}, upper[ARRAY_MAX_INDEXES] = {0};
+  long long size[ARRAY_MAX_INDEXES] = {0};
+  long long elements = 1;
+  for (int k = 0; k < pairs; k++) {
+    int lo = numberToInt(popNumber());
+    int hi = numberToInt(popNumber());
+    if (k >= kept) continue;
+    if (hi < lo)
+      ePrintf(2, "index %d of array %s: lower index (%d) greater than upper(%d) index", k + 1,
+              s->name, lo, hi);
+    lower[k] = lo;
+    upper[k] = hi;
+    // An inverted dimension holds nothing: every index then fails a bound.
+    size[k] = hi < lo ? 0 : (long long)hi - lo + 1;
+    if (elements <= 0x7fffffffLL) elements *= size[k];
+  }
+  if (elements > 0x7fffffffLL || (unsigned long long)elements * sizeof(Variant) > 0xffffffffULL) {
+    ePrintf(2, "eMalloc: malloc of %u bytes failed:",
+            (unsigned)((unsigned long long)elements * sizeof(Variant)));
+    return;
+  }
+  Array *a = (Array *)eMalloc(sizeof(Array));
+  if (!a) return;
+  memset(a, 0, sizeof(Array));
+  Variant *cells = (Variant *)eMalloc(sizeof(Variant) * (size_t)(elements ? elements : 1));
+  if (!cells) {
+    eFree(a);
+    return;
+  }
+  for (long long i = 0; i < elements; i++) {
+    cells[i].datatype = DATA_NUMBER;
+    cells[i].value.number = 0;
+  }
+  a->indexes = kept;
+  a->elements = (int32_t)elements;
+  long long stride = 1;
+  for (int k = kept - 1; k >= 0; k--) {
+    a->lower[k] = lower[k];
+    a->upper[k] = upper[k];
+    a->offset[k] = (int32_t)stride;
+    stride *= size[k] ? size[k] : 1;
+  }
+  a->isDynamic = 0;
+  a->data = cells;
+  storeDescriptor(s, a);
+}
+
+void createDynamicArray(Symbol *s) {
+  Array *a = newDynamic();
+  if (a) storeDescriptor(s, a);
+}
+
+int getStaticIndex(Array *a, Symbol *s) {
+  bool numeric;
+  int count = popIndexCount(&numeric);
+  bool bad = false;
+  if (count != a->indexes) {
+    ePrintf(2, "getStaticIndex: array %s expects %d indexes, not %d", s->name, a->indexes, count);
+    bad = true;
+  }
+  long long index = 0;
+  for (int j = 0; j < count && tos > 0; j++) {
+    int i = numberToInt(popNumber());
+    if (bad) continue;
+    if (i > a->upper[j]) {
+      ePrintf(2, "getStaticIndex: index %d of array %s above upper bounds (%d>%d)", j + 1, s->name,
+              i, a->upper[j]);
+      bad = true;
+    } else if (i < a->lower[j]) {
+      ePrintf(2, "getStaticIndex: index %d of array %s under lower bounds (%d<%d)", j + 1, s->name,
+              i, a->lower[j]);
+      bad = true;
+    } else {
+      index += (long long)(i - a->lower[j]) * a->offset[j];
+    }
+  }
+  // The access is refused after any report, and never leaves the storage.
+  if (bad || index < 0 || index >= a->elements) return -1;
+  return (int)index;
+}
+
+char *buildKey(const char *name) {
+  char key[KEY_BUFFER];
+  if (popKey(key, name) < 0) return nullptr;
+  return eCopyString(key);
+}
+
+Array *getArray(Symbol *s) {
+  Variant *v = getStackPointer(varStackPos(s));
+  if (v->datatype != DATA_ARRAY) {
+    ePrintf(2, "getArray: %s is %s, not an Array", s->name, datumNameOf(v->datatype));
+    return nullptr;
+  }
+  if (!v->value.array) {
+    // Declared, but its dim has not run: there is no array yet.
+    ePrintf(2, "getArray: %s is %s, not an Array", s->name, datumName[DATA_UNDEFINED]);
+    return nullptr;
+  }
+  return v->value.array;
+}
+
+void getArrayElement(Symbol *s) {
+  Array *a = getArray(s);
+  if (!a) {
+    discardIndexList();
+    pushNumber(0);
+    return;
+  }
+  if (a->isDynamic) {
+    getDynamicValue(a, s);
+    return;
+  }
+  int i = getStaticIndex(a, s);
+  if (i < 0) {
+    pushNumber(0);
+    return;
+  }
+  if (tos >= stackMax) {
+    ePrintf(2, "copyStackItem: stack overflow");
+    return;
+  }
+  Variant *v = &stack[++tos];
+  v->datatype = DATA_REFERENCE;
+  v->value.ref = &arrayElements(a)[i];
+}
+
+void getDynamicValue(Array *a, Symbol *s) {
+  char key[KEY_BUFFER];
+  if (popKey(key, s->name) < 0) {
+    pushStringCopy("");
+    return;
+  }
+  int cell = searchKey(a, key, nullptr);
+  if (cell < 0) {
+    pushStringCopy("");
+    return;
+  }
+  Variant *data = &arrayCells(a)[cell].data;
+  switch (data->datatype) {
+    case DATA_NUMBER:
+      pushNumber(data->value.number);
+      break;
+    case DATA_STRING:
+      pushString(data->value.string);
+      break;
+    default:
+      ePrintf(2, "getDynamicElement: Array %s[%s] is corrupt", s->name, key);
+      pushStringCopy("");
+      break;
+  }
+}
+
+void setArrayElement(Symbol *s) {
+  Array *a = getArray(s);
+  if (!a) {
+    discardIndexList();
+    dropTos();
+    return;
+  }
+  if (a->isDynamic) {
+    setDynamicValue(a, s);
+    return;
+  }
+  int i = getStaticIndex(a, s);
+  if (tos <= 0) return;
+  if (i < 0) {
+    dropTos();
+    return;
+  }
+  Variant *element = &arrayElements(a)[i];
+  Variant *value = topItem();
+  char *oldText = element->datatype == DATA_STRING ? element->value.string : nullptr;
+  if (value->datatype == DATA_STRING) {
+    char *text = popString();
+    element->datatype = DATA_STRING;
+    element->value.string = text;
+  } else if (value->datatype == DATA_NUMBER) {
+    Number n = popNumber();
+    element->datatype = DATA_NUMBER;
+    element->value.number = n;
+  } else {
+    ePrintf(2, "setArrayElement: can't store %s %s into Array", datumNameOf(value->datatype),
+            s->name);
+    dropTos();
+    return;
+  }
+  if (oldText) eFree(oldText);
+}
+
+int insertDynamicCell(Array *a, int index) {
+  int used = a->lower[0];
+  if (used >= a->upper[0] - 1) resizeDynamicArray(a);
+  if (used >= a->upper[0] - 1) return 0;  // could not grow: the store is refused
+  if (index < 0) index = 0;
+  if (index > used) index = used;
+  ArrayCell *cells = arrayCells(a);
+  memmove(cells + index + 1, cells + index, sizeof(ArrayCell) * (size_t)(used - index));
+  cells[index].key = nullptr;
+  cells[index].data.datatype = DATA_UNDEFINED;
+  a->lower[0] = used + 1;
+  return 1;
+}
+
+void resizeDynamicArray(Array *a) {
+  int size = a->upper[0];
+  if (size > (1 << 29)) {
+    ePrintf(2, "eRealloc: realloc of %u bytes failed:",
+            (unsigned)((unsigned long long)size * 2 * sizeof(ArrayCell)));
+    return;
+  }
+  int grown = size * 2;
+  ArrayCell *cells = (ArrayCell *)eRealloc(a->data, sizeof(ArrayCell) * (size_t)grown);
+  if (!cells) return;
+  memset(cells + size, 0, sizeof(ArrayCell) * (size_t)(grown - size));
+  a->data = cells;
+  a->upper[0] = grown;
+}
+
+void setDynamicValue(Array *a, Symbol *s) {
+  if (tos == 0) {
+    ePrintf(2, "setDynamicValue: stack underflow");
+    return;
+  }
+  char key[KEY_BUFFER];
+  int length = popKey(key, s->name);
+  if (tos <= 0) {
+    ePrintf(2, "setDynamicValue: stack underflow");
+    return;
+  }
+  if (length < 0) {  // the key was refused: nothing is stored
+    dropTos();
+    return;
+  }
+  int insertAt = 0;
+  int index = searchKey(a, key, &insertAt);
+  ArrayCell *cell;
+  if (index >= 0) {
+    cell = &arrayCells(a)[index];
+  } else {
+    char *copy = eCopyString(key);
+    if (!copy || !insertDynamicCell(a, insertAt)) {
+      eFree(copy);
+      dropTos();
+      return;
+    }
+    cell = &arrayCells(a)[insertAt];
+    cell->key = copy;
+  }
+  Variant *value = topItem();
+  char *oldText = cell->data.datatype == DATA_STRING ? cell->data.value.string : nullptr;
+  if (value->datatype == DATA_STRING) {
+    char *text = popString();
+    cell->data.datatype = DATA_STRING;
+    cell->data.value.string = text;
+  } else if (value->datatype == DATA_NUMBER) {
+    Number n = popNumber();
+    cell->data.datatype = DATA_NUMBER;
+    cell->data.value.number = n;
+  } else {
+    ePrintf(2, "Can't assign %s to a Dynamic Array", datumNameOf(value->datatype));
+    // The cell keeps the type but no value; reading it reports it as corrupt.
+    cell->data.datatype = value->datatype;
+    cell->data.value.number = 0;
+    dropTos();
+  }
+  if (oldText) eFree(oldText);
+}
+
+int getDynamicKey(Array *a, int index) {
+  if (!a || !a->isDynamic || index < 0 || index >= a->lower[0]) return 0;
+  pushStringCopy(arrayCells(a)[index].key);
+  return 1;
+}
+
+int findKey(Array *a, const char *key) {
+  if (!a || !a->isDynamic || !key) return -1;
+  return searchKey(a, key, nullptr);
+}
+
+void eraseArray(Symbol *s) {
+  Array *a = getArray(s);
+  if (!a) return;
+  if (a->isDynamic) {
+    ArrayCell *cells = arrayCells(a);
+    for (int i = 0; i < a->upper[0]; i++) clearCell(&cells[i]);
+    a->lower[0] = 0;
+    return;
+  }
+  Variant *elements = arrayElements(a);
+  for (int i = 0; i < a->elements; i++) {
+    clearSlot(&elements[i]);
+    elements[i].datatype = DATA_NUMBER;
+    elements[i].value.number = 0;
+  }
+}
+
+void eraseArrayElement(Symbol *s) {
+  Array *a = getArray(s);
+  if (!a) {
+    discardIndexList();
+    return;
+  }
+  if (!a->isDynamic) {
+    int i = getStaticIndex(a, s);
+    if (i < 0) return;
+    Variant *element = &arrayElements(a)[i];
+    clearSlot(element);
+    element->datatype = DATA_NUMBER;
+    element->value.number = 0;
+    return;
+  }
+  char key[KEY_BUFFER];
+  if (popKey(key, s->name) < 0) return;
+  int index = searchKey(a, key, nullptr);
+  if (index < 0) return;
+  ArrayCell *cells = arrayCells(a);
+  int used = a->lower[0];
+  clearCell(&cells[index]);
+  memmove(cells + index, cells + index + 1, sizeof(ArrayCell) * (size_t)(used - index - 1));
+  cells[used - 1].key = nullptr;
+  cells[used - 1].data.datatype = DATA_UNDEFINED;
+  a->lower[0] = used - 1;
+}
+
+int inArray(Symbol *s) {
+  Array *a = getArray(s);
+  if (a && !a->isDynamic) {
+    ePrintf(2, "%s is a static array", s->name);
+    a = nullptr;
+  }
+  if (tos <= 0) {
+    ePrintf(2, "PopString: stack underflow");
+    return 0;
+  }
+  int found = 0;
+  if (a) {
+    char number[NUMBER_TEXT_SIZE];
+    found = searchKey(a, itemText(number), nullptr) >= 0;
+  }
+  dropTos();
+  return found;
+}
+
+void pushArray(Symbol *s) {
+  Variant *v = getStackPointer(varStackPos(s));
+  if (v->datatype != DATA_ARRAY) {
+    ePrintf(2, "pushArray: %s %s is not an Array", datumNameOf(v->datatype), s->name);
+    pushNumber(0);  // the expression still yields one item
+    return;
+  }
+  if (tos >= stackMax) {
+    ePrintf(2, "pushArray: stack overflow");
+    return;
+  }
+  Variant *top = &stack[++tos];
+  top->datatype = DATA_ARRAY;
+  top->value.array = v->value.array;
+}
+
+// The Array item on top for the bound queries, popped; null after a report.
+static Array *popArrayItem() {
+  if (tos <= 0) {
+    popNumber();  // reports the underflow
+    return nullptr;
+  }
+  Variant *v = topItem();
+  Array *a = nullptr;
+  if (v->datatype != DATA_ARRAY)
+    ePrintf(2, "First argument must be an array, not %s", datumNameOf(v->datatype));
+  else if (!v->value.array)
+    ePrintf(2, "First argument must be an array, not %s", datumName[DATA_UNDEFINED]);
+  else
+    a = v->value.array;
+  dropTos();
+  return a;
+}
+
+void getArrayBound(int dimension, int upper) {
+  Array *a = popArrayItem();
+  if (!a) {
+    pushNumber(0);
+    return;
+  }
+  if (a->isDynamic) {
+    if (dimension != 1) {
+      ePrintf(2, "Subscript out of range");
+      pushNumber(0);
+      return;
+    }
+    pushNumber(upper ? a->lower[0] : 1);
+    return;
+  }
+  if (dimension < 1 || dimension > a->indexes) {
+    ePrintf(2, "Subscript out of range");
+    pushNumber(0);
+    return;
+  }
+  pushNumber(upper ? a->upper[dimension - 1] : a->lower[dimension - 1]);
+}
+
+void getArrayIndexes() {
+  Array *a = popArrayItem();
+  if (!a) {
+    pushNumber(0);
+    return;
+  }
+  pushNumber(a->isDynamic ? 1 : a->indexes);
+}
+
+void freeArray(Array *a) {
+  if (!a) return;
+  if (a->isDynamic) {
+    ArrayCell *cells = arrayCells(a);
+    for (int i = 0; cells && i < a->upper[0]; i++) clearCell(&cells[i]);
+  } else {
+    Variant *elements = arrayElements(a);
+    for (int i = 0; elements && i < a->elements; i++) clearSlot(&elements[i]);
+  }
+  eFree(a->data);
+  eFree(a);
+}
+
+Array *forEachArray(Symbol *s) {
+  Array *a = getArray(s);
+  if (a && !a->isDynamic) {
+    // A static array has no keys to visit.
+    ePrintf(2, "%s is a static array", s->name);
+    return nullptr;
+  }
+  return a;
+}
+
+void freeArraySlot(Variant *slot) {
+  if (!slot || slot->datatype != DATA_ARRAY) return;
+  freeArray(slot->value.array);
+  slot->value.array = nullptr;
+  slot->datatype = DATA_UNDEFINED;
+}
+
+void resetArrays() {
+  for (int i = 0; i < state.retiredCount; i++) freeArray(state.retired[i]);
+  eFree(state.retired);
+  state = ArrayState();
+}
