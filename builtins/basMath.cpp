@@ -1,34 +1,113 @@
-// Built-in wrappers for arithmetic, trigonometry, random numbers, bit operations and number
-// formatting. Each wrapper pops its arguments (last first), does its work and pushes one result;
-// the table at the end binds every name of the family to its wrapper.
+// Built-in wrappers for arithmetic, trigonometry, random numbers, bit
+// operations and number formatting.  Each wrapper pops its arguments (last
+// first), computes the result (the C maths library in double precision, the
+// rounding and generator routines of the general library) and pushes one
+// Number or text; the table at the end binds every name to its wrapper.
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+
 #include "builtin.h"
 #include "builtins/basNotYet.h"
+#include "mathfunction.h"
 #include "stack.h"
 
-OMB_NOT_YET(basAbs, "Abs")
-OMB_NOT_YET(basAcos, "Acos")
-OMB_NOT_YET(basAsin, "Asin")
-OMB_NOT_YET(basAtan, "Atan")
-OMB_NOT_YET(basBin, "Bin")
-OMB_NOT_YET(basCos, "Cos")
-OMB_NOT_YET(basExp, "Exp")
-OMB_NOT_YET(basFix, "Fix")
-OMB_NOT_YET(basFrac, "Frac")
-OMB_NOT_YET(basHex, "Hex")
-OMB_NOT_YET(basInt, "Int")
-OMB_NOT_YET(basLog, "Log")
-OMB_NOT_YET(basRandomize, "Randomize")
-OMB_NOT_YET(basRnd, "Rnd")
-OMB_NOT_YET(basRound, "Round")
-OMB_NOT_YET(basSgn, "Sgn")
-OMB_NOT_YET(basSin, "Sin")
-OMB_NOT_YET(basSqr, "Sqr")
-OMB_NOT_YET(basTan, "Tan")
-OMB_NOT_YET(basMin, "Min")
-OMB_NOT_YET(basMax, "Max")
-OMB_NOT_YET(basBitwiseAnd, "BitwiseAnd")
-OMB_NOT_YET(basBitwiseOr, "BitwiseOr")
-OMB_NOT_YET(basBitwiseXor, "BitwiseXor")
+static void basAbs() {
+  Number x = popNumber();
+  pushNumber(x < 0 ? -x : x);
+}
+
+static void basSgn() {
+  Number x = popNumber();
+  pushNumber(x < 0 ? -1 : (x > 0 ? 1 : 0));
+}
+
+static void basInt() { pushNumber(numberToInt(popNumber())); }
+static void basFix() { pushNumber(fixvalue(popNumber())); }
+static void basFrac() { pushNumber(fracvalue(popNumber())); }
+static void basRound() { pushNumber(roundvalue(popNumber())); }
+
+// The C maths function on the double value; domain problems give NaN or an infinity.
+template <double (*function)(double)>
+static void onDouble() {
+  pushNumber(function((double)popNumber()));
+}
+
+static void basSin() { onDouble<sin>(); }
+static void basCos() { onDouble<cos>(); }
+static void basTan() { onDouble<tan>(); }
+static void basAsin() { onDouble<asin>(); }
+static void basAcos() { onDouble<acos>(); }
+static void basAtan() { onDouble<atan>(); }
+static void basExp() { onDouble<exp>(); }
+static void basLog() { onDouble<log>(); }
+static void basSqr() { onDouble<sqrt>(); }
+
+static void basMin() {
+  double b = (double)popNumber();
+  double a = (double)popNumber();
+  pushNumber(b <= a ? b : a);
+}
+
+static void basMax() {
+  double b = (double)popNumber();
+  double a = (double)popNumber();
+  pushNumber(a > b ? a : b);
+}
+
+static void basBitwiseAnd() {
+  int32_t b = numberToInt(popNumber());
+  int32_t a = numberToInt(popNumber());
+  pushNumber(a & b);
+}
+
+static void basBitwiseOr() {
+  int32_t b = numberToInt(popNumber());
+  int32_t a = numberToInt(popNumber());
+  pushNumber(a | b);
+}
+
+static void basBitwiseXor() {
+  int32_t b = numberToInt(popNumber());
+  int32_t a = numberToInt(popNumber());
+  pushNumber(a ^ b);
+}
+
+static void basRnd() {
+  // The draw comes first, argument or not, so the sequence never depends on the call form.
+  int r = rnddraw();
+  if (argCount < 1) {
+    pushNumber(r);
+    return;
+  }
+  int type = getStackType(tos);
+  if (type != DATA_NUMBER && type != DATA_STRING) {
+    dropTos();
+    pushNumber(1);
+    return;
+  }
+  pushNumber(rndrange(r, numberToInt(popNumber())));
+}
+
+static void basRandomize() {
+  if (argCount >= 1)
+    randomizeseed((unsigned)numberToInt(popNumber()));
+  else
+    randomizeseed((unsigned)time(nullptr));
+  pushNumber(0);
+}
+
+static void basHex() {
+  char text[16];
+  hextext(numberToInt(popNumber()), text, sizeof text);
+  pushString(text);
+}
+
+static void basBin() {
+  char text[BIN_BUFFER];
+  bintext(numberToInt(popNumber()), text, sizeof text);
+  pushString(text);
+}
 
 const BuiltinRow mathBuiltins[] = {
     {"convbase", basConvBase, 2, 0},

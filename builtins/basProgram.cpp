@@ -1,25 +1,135 @@
-// Built-in wrappers for command line, environment, shell, type inspection, stack dump, stop, date,
-// time and clocks. Each wrapper pops its arguments (last first), does its work and pushes one
-// result; the table at the end binds every name of the family to its wrapper.
+// Built-in wrappers for the command line, environment, shell, type
+// inspection, stack dump, stop, date, time, clocks and waiting.  Each wrapper
+// pops its arguments (last first), does its work and pushes one result; the
+// table at the end binds every name of the family to its wrapper.
+#include <cstdint>
+
+#include "VODizadad.h"
 #include "builtin.h"
 #include "builtins/basNotYet.h"
+#include "environment.h"
+#include "error.h"
 #include "stack.h"
 
-OMB_NOT_YET(basArgument, "Argument")
-OMB_NOT_YET(basPrintStack, "PrintStack")
-OMB_NOT_YET(basArgc, "Argc")
-OMB_NOT_YET(basArgv, "Argv")
-OMB_NOT_YET(basCommand, "Command")
-OMB_NOT_YET(basSetEnv, "SetEnv")
-OMB_NOT_YET(basGetEnv, "GetEnv")
-OMB_NOT_YET(basShell, "Shell")
-OMB_NOT_YET(basStop, "Stop")
-OMB_NOT_YET(basTypeOf, "TypeOf")
-OMB_NOT_YET(basDate, "Date")
-OMB_NOT_YET(basTicks, "Ticks")
-OMB_NOT_YET(basTime, "Time")
-OMB_NOT_YET(basWait, "Wait")
-OMB_NOT_YET(basTimer, "Timer")
+// The argument table belongs to the entry unit.  Programs that do not link
+// it (the unit tests) see an empty command line instead of failing to link.
+extern char *cmdArgv[32] __attribute__((weak));
+extern int cmdArgc __attribute__((weak));
+
+namespace {
+
+constexpr int kArgSlots = 32;
+
+int argumentCount() { return &cmdArgc ? cmdArgc : 0; }
+
+// Word k of the command line counting from 0, or "" outside the table.
+const char *word(int k) {
+  if (!cmdArgv || k < 0 || k >= argumentCount() || k >= kArgSlots) return "";
+  return cmdArgv[k] ? cmdArgv[k] : "";
+}
+
+int popInt() { return numberToInt(popNumber()); }
+
+}  // namespace
+
+static void basArgc() { pushNumber(argumentCount()); }
+
+static void basArgv() { pushString(word(popInt())); }
+
+static void basArgument() {
+  if (argCount < 1)
+    pushNumber(argumentCount());
+  else
+    pushString(word(popInt()));
+}
+
+static void basCommand() {
+  if (argCount < 1) {
+    pushNumber(argumentCount());
+    return;
+  }
+  int n = popInt();
+  pushString(n >= 1 ? word(n - 1) : "");
+}
+
+static void basSetEnv() {
+  char *value = popString();
+  char *name = popString();
+  pushNumber(environmentset(name, value));
+  eFree(name);
+  eFree(value);
+}
+
+static void basGetEnv() {
+  char *name = popString();
+  pushString(environmentget(name));
+  eFree(name);
+}
+
+// Running the program's command line is what this built-in is for.
+static void basShell() {
+  char *command = popString();
+  shellrun(command);
+  eFree(command);
+  pushNumber(0);
+}
+
+static void basStop() {
+  debug = 1;
+  error_type = 2;
+  error_description = "stop encountered";
+  screendebug();
+  pushNumber(0);
+}
+
+// The top value's own type, looked at before any conversion.
+static void basTypeOf() {
+  const char *name = "unknown";
+  if (tos > 0) {
+    switch (getStackType(tos)) {
+      case DATA_STRING:
+        name = "string";
+        break;
+      case DATA_NUMBER:
+        name = "number";
+        break;
+      case DATA_OBJECT:
+        name = "object";
+        break;
+      default:
+        break;
+    }
+    dropTos();
+  }
+  pushString(name);
+}
+
+static void basPrintStack() {
+  printStack();
+  pushNumber(0);
+}
+
+static void basDate() {
+  char text[CLOCK_TEXT_SIZE];
+  datetext(text, sizeof text);
+  pushString(text);
+}
+
+static void basTime() {
+  char text[CLOCK_TEXT_SIZE];
+  timetext(text, sizeof text);
+  pushString(text);
+}
+
+static void basTicks() { pushNumber(tickcount()); }
+
+static void basTimer() { pushNumber(chrono()); }
+
+static void basWait() {
+  int result = waitTime(popInt());
+  if (result == -1) ePrintf(2, "VODizadad Error \n");
+  pushNumber(result);
+}
 
 const BuiltinRow programBuiltins[] = {
     {"argument", basArgument, 0, 1},

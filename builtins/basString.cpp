@@ -1,32 +1,185 @@
-// Built-in wrappers for text operations.
-// Each wrapper pops its arguments (last first), does its work and pushes one
+// Built-in wrappers for text operations: case, trimming, extraction,
+// search, counting, replacement, construction and conversion.  Each wrapper
+// pops its arguments (last first), calls the string routine and pushes one
 // result; the table at the end binds every name of the family to its wrapper.
+#include <cstdint>
+
 #include "builtin.h"
 #include "builtins/basNotYet.h"
+#include "error.h"
 #include "stack.h"
+#include "stringfunction.h"
 
-OMB_NOT_YET(basChr, "Chr")
-OMB_NOT_YET(basInsert, "Insert")
-OMB_NOT_YET(basInstr, "Instr")
-OMB_NOT_YET(basLCase, "LCase")
-OMB_NOT_YET(basLeft, "Left")
-OMB_NOT_YET(basLen, "Len")
-OMB_NOT_YET(basLTrim, "LTrim")
-OMB_NOT_YET(basMid, "Mid")
-OMB_NOT_YET(basReplace, "Replace")
-OMB_NOT_YET(basReplaceSubStr, "ReplaceSubStr")
-OMB_NOT_YET(basReverse, "Reverse")
-OMB_NOT_YET(basRight, "Right")
-OMB_NOT_YET(basRInstr, "RInstr")
-OMB_NOT_YET(basRTrim, "RTrim")
-OMB_NOT_YET(basSpace, "Space")
-OMB_NOT_YET(basStr, "Str")
-OMB_NOT_YET(basString, "String")
-OMB_NOT_YET(basTrim, "Trim")
-OMB_NOT_YET(basTally, "Tally")
-OMB_NOT_YET(basUCase, "UCase")
-OMB_NOT_YET(basAsc, "Asc")
-OMB_NOT_YET(basVal, "Val")
+namespace {
+
+// Push a routine's new text (ownership moves to the stack); a null result,
+// whose allocation failure was already reported, gives the empty string.
+void pushResult(char *text) {
+  if (text)
+    pushOwnedString(text);
+  else
+    pushString("");
+}
+
+int popInt() { return numberToInt(popNumber()); }
+
+}  // namespace
+
+static void basUCase() {
+  char *s = popString();
+  pushOwnedString(ucase(s));
+}
+
+static void basLCase() {
+  char *s = popString();
+  pushOwnedString(lcase(s));
+}
+
+// A routine of one text argument that builds a new text.
+template <char *(*routine)(const char *)>
+static void oneText() {
+  char *s = popString();
+  pushResult(routine(s));
+  eFree(s);
+}
+
+static void basTrim() { oneText<trim>(); }
+static void basLTrim() { oneText<ltrim>(); }
+static void basRTrim() { oneText<rtrim>(); }
+static void basReverse() { oneText<reverse>(); }
+
+static void basLeft() {
+  int n = popInt();
+  char *s = popString();
+  pushResult(left(s, n));
+  eFree(s);
+}
+
+static void basRight() {
+  int n = popInt();
+  char *s = popString();
+  pushResult(right(s, n));
+  eFree(s);
+}
+
+static void basMid() {
+  int n = 0;
+  bool haveCount = argCount >= 3;
+  if (haveCount) n = popInt();
+  int p = popInt();
+  char *s = popString();
+  if (!haveCount) {
+    // Up to the end; a start past the end gives a count the routine reads as "to the end" too.
+    long long rest = (long long)len(s) - p + 1;
+    n = rest > INT32_MAX ? INT32_MAX : (rest < INT32_MIN ? INT32_MIN : (int)rest);
+  }
+  pushResult(mid(s, p, n));
+  eFree(s);
+}
+
+// The optional start stands first, so it is popped after the two texts.
+static void basInstr() {
+  char *f = popString();
+  char *s = popString();
+  int offset = 0;
+  if (argCount >= 3) {
+    long long p = (long long)popInt() - 1;
+    offset = p < 0 ? 0 : (int)p;
+  }
+  pushNumber(instr(offset, s, f));
+  eFree(s);
+  eFree(f);
+}
+
+static void basRInstr() {
+  char *f = popString();
+  char *s = popString();
+  int offset = -1;
+  if (argCount >= 3) {
+    int p = popInt();
+    offset = p == INT32_MIN ? -1 : p - 1;
+  }
+  pushNumber(rinstr(offset, s, f));
+  eFree(s);
+  eFree(f);
+}
+
+static void basTally() {
+  char *f = popString();
+  char *s = popString();
+  int offset = 0;
+  if (argCount >= 3) offset = popInt();
+  pushNumber(tally(offset < 0 ? 0 : offset, s, f));
+  eFree(s);
+  eFree(f);
+}
+
+static void basReplace() {
+  char *r = popString();
+  char *s = popString();
+  int offset = 0;
+  if (argCount >= 3) offset = popInt();
+  pushResult(replace(offset, s, r));
+  eFree(s);
+  eFree(r);
+}
+
+static void basReplaceSubStr() {
+  char *w = popString();
+  char *f = popString();
+  char *s = popString();
+  int offset = 0;
+  if (argCount >= 4) offset = popInt();
+  pushResult(replacesubstr(offset, s, f, w));
+  eFree(s);
+  eFree(f);
+  eFree(w);
+}
+
+static void basInsert() {
+  int offset = popInt();
+  char *t = popString();
+  char *s = popString();
+  pushResult(insert(s, t, offset));
+  eFree(s);
+  eFree(t);
+}
+
+static void basString() {
+  char *s = popString();  // a number repeats its text form
+  int n = popInt();
+  pushResult(string(n, s));
+  eFree(s);
+}
+
+static void basSpace() { pushResult(space(popInt())); }
+
+static void basChr() {
+  // The low byte of the 16-bit value; byte 0 ends the text at once, so chr(0) is empty.
+  char text[2] = {(char)(uint8_t)(int16_t)popInt(), '\0'};
+  pushString(text);
+}
+
+// The text form of a number as the value stack gives it; a text stays as it is.
+static void basStr() { pushOwnedString(popString()); }
+
+static void basLen() {
+  char *s = popString();
+  pushNumber(len(s));
+  eFree(s);
+}
+
+static void basAsc() {
+  char *s = popString();
+  pushNumber(asc(s));
+  eFree(s);
+}
+
+static void basVal() {
+  char *s = popString();
+  pushNumber(val(s));
+  eFree(s);
+}
 
 const BuiltinRow stringBuiltins[] = {
     {"chr", basChr, 1, 0},
