@@ -1,0 +1,152 @@
+// Calls of user routines: the frame on the value stack (return slot, count
+// slot, arguments, optional and local slots), the scope save stack, the
+// temporary-object frames every call opens, and the parser's argument check.
+// Owns createStack and createTos.
+#include <cstdio>
+
+#include "array.h"
+#include "class.h"
+#include "error.h"
+#include "eval.h"
+#include "stack.h"
+
+int createStack[CREATE_STACK_SIZE];  // 0 = frame marker, else an object handle
+int createTos = 0;                   // top entry; 0 holds the outermost marker
+
+namespace {
+
+// Frames opened past the end of createStack: they hold no entry, and their
+// close only counts down, so no index ever leaves the array.
+int createOverflow = 0;
+
+}  // namespace
+
+void pushCreateStack(int handle) {
+  if (createTos + 1 >= CREATE_STACK_SIZE) {
+    ePrintf(2, "pushCreateStack: limit of %d exceeded", CREATE_STACK_SIZE);
+    if (handle == 0) createOverflow++;
+    return;
+  }
+  createStack[++createTos] = handle;
+}
+
+void clearCreateStack() {
+  if (createOverflow > 0) {
+    createOverflow--;
+    return;
+  }
+  while (createTos > 0 && createStack[createTos] != 0) {
+    int handle = createStack[createTos--];
+    runDestructor(handle, OpDelete);
+  }
+  if (createTos > 0) createTos--;  // the frame's marker
+}
+
+void checkArgCount(Symbol *s, int given) {
+  if (!s) return;
+  const char *kind = symbolNameOf(s->symboltype);
+  if (s->optargs == 0) {
+    if (given != s->args)
+      ePrintf(1, "%s %s expects %d args, not %d", kind, s->name, s->args, given);
+  } else if (given < s->args) {
+    ePrintf(1, "%s %s expects at least %d args, not %d", kind, s->name, s->args, given);
+  } else if (given > s->args + s->optargs) {
+    ePrintf(1, "%s %s expects at most %d args, not %d", kind, s->name, s->args + s->optargs, given);
+  }
+}
+
+void callFunction(Node *node) {
+  Symbol *routine = node->value.symbol;
+  int returnSlot = tos + 1;
+  pushNumber(0);  // the return value
+  pushNumber(0);  // the count slot
+  int countSlot = tos;
+  if (countSlot != returnSlot + 1) {
+    // The stack is full: no frame could be built, so nothing is run.
+    while (tos >= returnSlot) dropTos();
+    if (node->op == OpFunction) pushNumber(0);
+    return;
+  }
+
+  pushCreateStack(0);
+  eval(node->left);
+  int given = tos - countSlot;
+  stack[countSlot].datatype = DATA_NUMBER;
+  stack[countSlot].value.number = given;
+
+  if (!routine) {
+    ePrintf(2, "builtin pointer is null");
+  } else if (routine->forward) {
+    ePrintf(2, "%s has not been defined yet", routine->name);
+  }
+
+  int slots = routine ? routine->locals + routine->optargs : 0;
+  bool run = routine != nullptr;
+
+  // Save the scope; a call that would pass the end of the save stack is
+  // reported and not run, so deep recursion stops there.
+  bool scopeSaved = false;
+  if (oldScopeP + 1 > OLD_SCOPE_MAX - 1) {
+    ePrintf(2, "stack oldScope overflow");
+    run = false;
+  } else {
+    oldScope[++oldScopeP] = currentScope;
+    if (routine) currentScope = routine;
+    scopeSaved = true;
+  }
+
+  int fill = slots - given;
+  if (fill > 0 && tos + fill > stackMax) {
+    ePrintf(2, "pushNumber: stack overflow");
+    if (scopeSaved) currentScope = oldScope[oldScopeP--];
+    scopeSaved = false;
+    run = false;
+    fill = 0;
+  }
+  for (int i = 0; i < fill; i++) {
+    Variant *v = &stack[++tos];
+    v->datatype = DATA_NUMBER;
+    v->value.number = 0;
+  }
+
+  int savedLocalstart = localstart;
+  if (run) {
+    localstart = countSlot;
+    eval(routine->code);
+  }
+
+  if (scopeSaved) {
+    exitRoutineFlag = 0;
+    currentScope = oldScope[oldScopeP];
+    oldScopeP--;
+    if (oldScopeP < 0) {
+      ePrintf(2, "stack oldScope underflow");
+      oldScopeP = 0;
+    }
+  }
+  exitRoutineFlag = 0;
+
+  clearCreateStack();
+
+  // Take the frame's slots off the stack: arrays made by the routine's own
+  // locals are freed, arrays passed in belong to the caller.
+  int frameSlots = slots > given ? slots : given;
+  for (int i = 0; i < frameSlots && tos > countSlot; i++) {
+    if (tos > countSlot + given) freeArraySlot(&stack[tos]);
+    dropTos();
+  }
+
+  const char *name = routine ? routine->name : "?";
+  if (tos < countSlot) {
+    ePrintf(2, "callFunction: %s(): stack underflow", name);
+    dropTos();
+  } else {
+    if (tos > countSlot) {
+      ePrintf(2, "callFunction: %s(): garbage on stack", name);
+      while (tos > countSlot) dropTos();  // leave the caller a balanced stack
+    }
+    dropTos();  // the count slot
+  }
+  if (node->op == OpFunctionCall) dropTos();
+  localstart = savedLocalstart;
+}

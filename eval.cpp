@@ -1,0 +1,1039 @@
+// The tree walker: one switch over the opcodes that computes expressions on
+// the value stack and runs statements and loops.  Owns runLineId and the
+// exit/continue flags.  Number operands are popped and pushed inline so
+// arithmetic never allocates; calls and their frames live in call.cpp.
+#include "eval.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "array.h"
+#include "builtin.h"
+#include "class.h"
+#include "error.h"
+#include "file.h"
+#include "stack.h"
+
+int runLineId = 0;
+int exitForFlag = 0;
+int exitWhileFlag = 0;
+int exitDoFlag = 0;
+int exitRoutineFlag = 0;
+int continueFlag = 0;
+
+namespace {
+
+// The double epsilon held in single precision, as the comparison tolerance
+// and the FOR STEP limit use it.
+const Number kEpsilon = (Number)(float)DBL_EPSILON;
+
+// ---- inline stack access -------------------------------------------------
+
+inline Variant *follow(Variant *v) { return v->datatype == DATA_REFERENCE ? v->value.ref : v; }
+
+// The top item, followed through one reference (only valid while tos > 0).
+inline Variant *topTarget() { return follow(&stack[tos]); }
+
+inline bool isNumeric(int type) { return type == DATA_NUMBER || type == DATA_OBJECT; }
+
+// Pop a number with the value-stack rules; references to numbers stay inline.
+inline Number popNum() {
+  if (tos > 0) {
+    Variant *v = &stack[tos];
+    if (isNumeric(v->datatype)) {
+      tos--;
+      return v->value.number;
+    }
+    if (v->datatype == DATA_REFERENCE && isNumeric(v->value.ref->datatype)) {
+      tos--;
+      return v->value.ref->value.number;
+    }
+  }
+  return popNumberSlow();
+}
+
+inline int32_t popInt() { return numberToInt(popNum()); }
+
+inline void pushNum(Number n) {
+  if (tos >= stackMax) {
+    ePrintf(2, "pushNumber: stack overflow");
+    return;
+  }
+  Variant *v = &stack[++tos];
+  v->datatype = DATA_NUMBER;
+  v->value.number = n;
+}
+
+inline int slotOf(const Symbol *s) {
+  if (s->symboltype == SYM_FUNCTION) return localstart;
+  if (s->scope) return localstart + s->stackPos;
+  return s->stackPos;
+}
+
+// Type of the top item through a reference; Undefined on an empty stack.
+inline int topType() { return tos > 0 ? topTarget()->datatype : DATA_UNDEFINED; }
+
+// Store a Number into a variable slot with the assignment rules: through a
+// reference, releasing a text the slot held.
+inline void storeNumber(int index, Number n) {
+  if (index < 0 || index >= STACK_SIZE) {
+    ePrintf(2, "setStack: stack error");
+    return;
+  }
+  Variant *dest = follow(&stack[index]);
+  if (dest->datatype == DATA_STRING) eFree(dest->value.string);
+  dest->datatype = DATA_NUMBER;
+  dest->value.number = n;
+}
+
+// The value of a variable read as a number (0 when it holds neither a
+// number nor a text), as the loops read their control variable.
+inline Number slotNumber(int index) {
+  if (index < 0 || index >= STACK_SIZE) return 0;
+  Variant *v = follow(&stack[index]);
+  if (isNumeric(v->datatype)) return v->value.number;
+  if (v->datatype == DATA_STRING) return textToNumber(v->value.string);
+  return 0;
+}
+
+// Assign the top item to a slot; numbers take the inline road.
+inline void assignTop(int index) {
+  if (tos > 0 && index >= 0 && index < STACK_SIZE) {
+    Variant *top = &stack[tos];
+    Variant *src = follow(top);
+    Variant *dest = follow(&stack[index]);
+    if (src->datatype == DATA_NUMBER && dest->datatype != DATA_STRING && src != dest) {
+      dest->datatype = DATA_NUMBER;
+      dest->value.number = src->value.number;
+      tos--;
+      return;
+    }
+  }
+  setStack(index);
+}
+
+// Text of a value without taking it off the stack: a String's own text, or
+// a Number written into the buffer; null for other types.
+inline const char *peekText(Variant *v, char *buffer) {
+  v = follow(v);
+  if (v->datatype == DATA_STRING) return v->value.string;
+  if (v->datatype == DATA_NUMBER) {
+    formatNumber(buffer, v->value.number);
+    return buffer;
+  }
+  return nullptr;
+}
+
+bool cmpNumbers(int op, Number l, Number r, bool *ok) {
+  *ok = true;
+  switch (op) {
+    case CMP_EQ:
+      return fabsl(l - r) <= kEpsilon;
+    case CMP_NE:
+      return l != r;
+    case CMP_GT:
+      return l > r;
+    case CMP_LT:
+      return l < r;
+    case CMP_GE:
+      return l >= r;
+    case CMP_LE:
+      return l <= r;
+    default:
+      *ok = false;
+      return false;
+  }
+}
+
+bool cmpTexts(int op, const char *l, const char *r, bool *ok) {
+  int c = strcmp(l, r);
+  *ok = true;
+  switch (op) {
+    case CMP_EQ:
+      return c == 0;
+    case CMP_NE:
+      return c != 0;
+    case CMP_GT:
+      return c > 0;
+    case CMP_LT:
+      return c < 0;
+    case CMP_GE:
+      return c >= 0;
+    case CMP_LE:
+      return c <= 0;
+    default:
+      *ok = false;
+      return false;
+  }
+}
+
+// Flag rules after one pass of a loop body.  Returns true when the loop must
+// end: its own exit flag (consumed) or a flag owned further out (left set).
+inline bool loopMustEnd(int *ownFlag) {
+  if (*ownFlag) {
+    *ownFlag = 0;
+    return true;
+  }
+  continueFlag = 0;
+  return exitForFlag | exitWhileFlag | exitDoFlag | exitRoutineFlag;
+}
+
+inline bool anyFlag() {
+  return exitForFlag | exitRoutineFlag | exitDoFlag | exitWhileFlag | continueFlag;
+}
+
+// ---- statements that do more than a few lines ------------------------------
+
+void runPrint(Node *node) {
+  int handle = 0;
+  if (node->left) {
+    eval(node->left);
+    handle = popInt();
+  }
+  Node *item = node->right;
+  if (!item) {
+    if (handle)
+      filePrintString(handle, "\n");
+    else
+      eConsole("%s", "\n");
+    return;
+  }
+  for (; item; item = item->right) {
+    if (item->left) {
+      eval(item->left);
+      char *text = popString();
+      if (handle)
+        filePrintString(handle, text);
+      else
+        eConsole("%s", text);
+      eFree(text);
+    }
+    const char *sep = item->value.iValue == 1 ? "\t" : item->value.iValue == 2 ? "\n" : nullptr;
+    if (sep) {
+      if (handle)
+        filePrintString(handle, sep);
+      else
+        eConsole("%s", sep);
+    }
+  }
+}
+
+void runFor(Node *node) {
+  int index = slotOf(node->value.symbol);
+  eval(node->left);
+  Number end = popNum();
+  Number v = popNum();
+  storeNumber(index, 0);
+  while (v <= end) {
+    storeNumber(index, v);
+    eval(node->right);
+    if (loopMustEnd(&exitForFlag)) break;
+    v = slotNumber(index) + 1;
+  }
+}
+
+void runForStep(Node *node) {
+  int index = slotOf(node->value.symbol);
+  eval(node->left);
+  Number step = popNum();
+  Number end = popNum();
+  Number v = popNum();
+  if (step > 0) {
+    Number limit = end + kEpsilon;
+    while (v <= limit) {
+      storeNumber(index, v);
+      eval(node->right);
+      if (loopMustEnd(&exitForFlag)) break;
+      v = slotNumber(index) + step;
+    }
+  } else {
+    Number limit = end - kEpsilon;
+    while (v >= limit) {
+      storeNumber(index, v);
+      eval(node->right);
+      if (loopMustEnd(&exitForFlag)) break;
+      v = slotNumber(index) + step;
+    }
+  }
+}
+
+// The dynamic array a FOR EACH walks, looked at again before every pass so a
+// body that replaces or empties the array never leaves the loop on a stale one.
+Array *eachArray(Symbol *s) {
+  int index = slotOf(s);
+  if (index < 0 || index >= STACK_SIZE) return nullptr;
+  Variant *v = follow(&stack[index]);
+  if (v->datatype != DATA_ARRAY || !v->value.array || !v->value.array->isDynamic) return nullptr;
+  return v->value.array;
+}
+
+void runForEach(Node *node) {
+  Symbol *arraySymbol = node->left ? node->left->value.symbol : nullptr;
+  if (!arraySymbol) return;
+  Array *a = forEachArray(arraySymbol);
+  if (!a) return;
+  int index = slotOf(node->value.symbol);
+  for (int i = 0; (a = eachArray(arraySymbol)) != nullptr; i++) {
+    if (!getDynamicKey(a, i)) break;
+    assignTop(index);
+    eval(node->right);
+    if (loopMustEnd(&exitForFlag)) break;
+  }
+}
+
+// One case test chain; leaves exactly one 1 or 0 above the select value.
+void runCaseTests(Node *test) {
+  int base = tos;
+  while (test) {
+    switch (test->op) {
+      case OpCaseElse:
+        pushNum(1);
+        break;
+      case OpCaseCmp: {
+        eval(test->left);
+        int selectType = tos > 1 ? stack[tos - 1].datatype : DATA_UNDEFINED;
+        if (selectType == DATA_NUMBER)
+          numberCompare(test->value.iValue, 0);
+        else if (selectType == DATA_STRING)
+          stringCompare(test->value.iValue, 0);
+        else
+          ePrintf(2, "OpCaseCmp: bad data type");
+        break;
+      }
+      case OpCaseRange: {
+        eval(test->left);
+        int selectType = tos > 2 ? stack[tos - 2].datatype : DATA_UNDEFINED;
+        if (selectType == DATA_NUMBER)
+          numberRangeCompare();
+        else if (selectType == DATA_STRING)
+          stringRangeCompare();
+        else
+          ePrintf(2, "OpCaseRange: bad data type");
+        break;
+      }
+      default:
+        ePrintf(2, "opcode %s found in Case test chain",
+                (test->op >= 0 && test->op < OPCODE_COUNT) ? opcodeName[test->op] : "?");
+        break;
+    }
+    // A test that reported may have left its operands behind or pushed
+    // nothing: keep exactly one result above the select value.
+    while (tos > base + 1) dropTos();
+    if (tos == base) pushNum(0);
+    Variant *r = topTarget();
+    bool hit = r->datatype == DATA_NUMBER && r->value.number != 0;
+    if (hit || !test->right) return;
+    dropTos();
+    test = test->right;
+  }
+  pushNum(0);
+}
+
+void runSelect(Node *node) {
+  eval(node->left);
+  if (tos <= 0) return;
+  Variant *v = topTarget();
+  if (v->datatype == DATA_NUMBER) {
+    pushNum(popNum());
+  } else if (v->datatype == DATA_STRING) {
+    pushOwnedString(popString());
+  } else {
+    ePrintf(2, "OpCaseSelect: can't resolve type %s", datumNameOf(v->datatype));
+    dropTos();
+    return;
+  }
+  int selectSlot = tos;
+  for (Node *clause = node->right; clause; clause = clause->right) {
+    Node *pair = clause->left;
+    if (!pair) continue;
+    runCaseTests(pair->left);
+    if (popNum() != 0) {
+      eval(pair->right);
+      break;
+    }
+  }
+  // Leave the stack as it was before the select value was pushed.
+  while (tos >= selectSlot) dropTos();
+}
+
+void runOpen(Node *node) {
+  eval(node->left);
+  char *name = popString();
+  eval(node->right);
+  int handle = popInt();
+  fileOpen(name, node->value.iValue, handle);
+  eFree(name);
+}
+
+void runConstGet(Node *node) {
+  int index = node->value.symbol->stackPos;
+  if (index < 0 || index >= STACK_SIZE) {
+    ePrintf(2, "Can't fetch Const type %s", "Undefined");
+    return;
+  }
+  Variant *c = &stack[index];
+  if (c->datatype == DATA_NUMBER)
+    pushNum(c->value.number);
+  else if (c->datatype == DATA_STRING)
+    pushString(c->value.string);
+  else
+    ePrintf(2, "Can't fetch Const type %s", datumNameOf(c->datatype));
+}
+
+void runConstSet(Node *node) {
+  eval(node->left);
+  if (tos <= 0) return;
+  int index = node->value.symbol->stackPos;
+  Variant *top = &stack[tos];
+  if ((top->datatype != DATA_NUMBER && top->datatype != DATA_STRING) || index < 0 ||
+      index >= STACK_SIZE) {
+    ePrintf(2, "Can't set Const to %s", datumNameOf(top->datatype));
+    return;
+  }
+  Variant *c = &stack[index];
+  if (c->datatype == DATA_STRING) eFree(c->value.string);
+  *c = *top;  // the slot takes over a text
+  top->datatype = DATA_UNDEFINED;
+  tos--;
+}
+
+void runVar(Node *node) {
+  int index = slotOf(node->value.symbol);
+  if (index < 0 || index >= STACK_SIZE) {
+    copyStackItem(index);  // reports
+    return;
+  }
+  Variant *src = &stack[index];
+  if (tos >= stackMax) {
+    ePrintf(2, "copyStackItem: stack overflow");
+    return;
+  }
+  Variant *v;
+  Variant *target;
+  switch (src->datatype) {
+    case DATA_NUMBER:
+    case DATA_STRING:
+    case DATA_OBJECT:
+      v = &stack[++tos];
+      v->datatype = DATA_REFERENCE;
+      v->value.ref = src;
+      return;
+    case DATA_REFERENCE:
+      v = &stack[++tos];
+      v->datatype = DATA_REFERENCE;
+      v->value.ref = target = src->value.ref;
+      if (target->datatype == DATA_UNDEFINED)
+        ePrintf(2, "the value of %s is undefined", node->value.symbol->name);
+      return;
+    case DATA_ARRAY:
+      v = &stack[++tos];
+      v->datatype = DATA_ARRAY;
+      v->value.array = src->value.array;
+      return;
+    case DATA_UNDEFINED:
+      stack[++tos].datatype = DATA_UNDEFINED;
+      ePrintf(2, "the value of %s is undefined", node->value.symbol->name);
+      return;
+    default:
+      copyStackItem(index);  // reports the unknown type
+      return;
+  }
+}
+
+void runModulo() {
+  int32_t r = popInt();
+  if (!(tos > 0 && (isNumeric(topType()) || topType() == DATA_STRING))) {
+    dropTos();
+    pushNum(0);
+    return;
+  }
+  int32_t l = popInt();
+  if (r == 0) {
+    ePrintf(2, "Division by zero");
+    pushNum(0);
+  } else if (r == -1) {
+    pushNum(0);  // also keeps INT32_MIN % -1 from trapping
+  } else {
+    pushNum(l % r);
+  }
+}
+
+void runShift(bool left) {
+  int32_t count = popInt() & 31;
+  if (!(tos > 0 && (isNumeric(topType()) || topType() == DATA_STRING))) {
+    dropTos();
+    pushNum(0);
+    return;
+  }
+  int32_t v = popInt();
+  if (left)
+    pushNum((int32_t)((uint32_t)v << count));
+  else
+    pushNum(v >> count);
+}
+
+void runCmp(int op) {
+  if (tos <= 1) {
+    numberCompare(op, 1);  // reports the underflow
+    return;
+  }
+  int type = topTarget()->datatype;
+  if (type == DATA_NUMBER) {
+    Variant *lv = follow(&stack[tos - 1]);
+    if (isNumeric(lv->datatype)) {
+      // Both operands are numbers: compare in place.
+      bool ok;
+      bool r = cmpNumbers(op, lv->value.number, topTarget()->value.number, &ok);
+      if (!ok) {
+        tos -= 2;
+        ePrintf(2, "numberCompare: bad operator");
+        return;
+      }
+      tos--;
+      stack[tos].datatype = DATA_NUMBER;
+      stack[tos].value.number = r ? 1 : 0;
+      return;
+    }
+    numberCompare(op, 1);
+  } else if (type == DATA_STRING) {
+    stringCompare(op, 1);
+  } else {
+    ePrintf(2, "opCmp: can't handle datatype");
+    // Keep the expression balanced: both operands go, the test is false.
+    dropTos();
+    dropTos();
+    pushNum(0);
+  }
+}
+
+}  // namespace
+
+// ---- routines shared with the case tests -------------------------------------
+
+void numberCompare(int op, int popFlag) {
+  Number r = popNum();
+  Number l;
+  if (popFlag) {
+    l = popNum();
+  } else {
+    if (tos <= 0) {
+      ePrintf(2, "popNumber: stack underflow");
+      return;
+    }
+    Variant *v = topTarget();
+    l = isNumeric(v->datatype) ? v->value.number : 0;
+  }
+  bool ok;
+  bool result = cmpNumbers(op, l, r, &ok);
+  if (!ok) {
+    ePrintf(2, "numberCompare: bad operator");
+    return;
+  }
+  pushNum(result ? 1 : 0);
+}
+
+void stringCompare(int op, int popFlag) {
+  char buffer[NUMBER_TEXT_SIZE];
+  if (popFlag && tos >= 2) {
+    // Compare the texts where they lie; numbers on the left show their text form.
+    const char *r = peekText(&stack[tos], buffer);
+    char lbuffer[NUMBER_TEXT_SIZE];
+    const char *l = peekText(&stack[tos - 1], lbuffer);
+    if (r && l) {
+      bool ok;
+      bool result = cmpTexts(op, l, r, &ok);
+      dropTos();
+      dropTos();
+      if (!ok) {
+        ePrintf(2, "OpCmp: bad operator");
+        return;
+      }
+      pushNum(result ? 1 : 0);
+      return;
+    }
+  }
+  char *r = popString();
+  char *l;
+  if (popFlag) {
+    l = popString();
+  } else {
+    const char *t = tos > 0 ? peekText(&stack[tos], buffer) : nullptr;
+    l = eCopyString(t ? t : "");
+  }
+  bool ok;
+  bool result = cmpTexts(op, l ? l : "", r ? r : "", &ok);
+  eFree(l);
+  eFree(r);
+  if (!ok) {
+    ePrintf(2, "OpCmp: bad operator");
+    return;
+  }
+  pushNum(result ? 1 : 0);
+}
+
+void numberRangeCompare() {
+  Number high = popNum();
+  Number low = popNum();
+  if (tos <= 0) {
+    ePrintf(2, "popNumber: stack underflow");
+    return;
+  }
+  Variant *v = topTarget();
+  Number s = isNumeric(v->datatype) ? v->value.number : 0;
+  pushNum(low <= s && s <= high ? 1 : 0);
+}
+
+void stringRangeCompare() {
+  char *high = popString();
+  char *low = popString();
+  char buffer[NUMBER_TEXT_SIZE];
+  const char *s = tos > 0 ? peekText(&stack[tos], buffer) : nullptr;
+  if (!s) s = "";
+  bool inside = strcmp(s, low) >= 0 && strcmp(s, high) <= 0;
+  eFree(high);
+  eFree(low);
+  pushNum(inside ? 1 : 0);
+}
+
+void basConcat() {
+  char *r = popString();
+  if (tos > 0 && stack[tos].datatype == DATA_STRING) {
+    // The left text is the stack's own: grow it in place.
+    Variant *v = &stack[tos];
+    size_t ll = strlen(v->value.string), rl = strlen(r);
+    char *joined = (char *)eRealloc(v->value.string, ll + rl + 1);
+    if (joined) {
+      memcpy(joined + ll, r, rl + 1);
+      v->value.string = joined;
+    }
+    eFree(r);
+    return;
+  }
+  char *l = popString();
+  size_t ll = strlen(l), rl = strlen(r);
+  char *joined = (char *)eMalloc(ll + rl + 1);
+  if (joined) {
+    memcpy(joined, l, ll);
+    memcpy(joined + ll, r, rl + 1);
+    pushOwnedString(joined);
+  } else {
+    pushString("");
+  }
+  eFree(l);
+  eFree(r);
+}
+
+void resetEval() {
+  runLineId = 0;
+  exitForFlag = exitWhileFlag = exitDoFlag = exitRoutineFlag = continueFlag = 0;
+  createTos = 0;
+  createStack[0] = 0;
+  argCount = 0;
+}
+
+// ---- the walker -----------------------------------------------------------------
+
+void eval(Node *node) {
+  if (!node) return;
+  if (node->trace != -1) {
+    runLineId = node->trace;
+    if (debug == 1 && !nodebug) screendebug();
+  }
+  int entryTos = tos;
+
+  switch (node->op) {
+    // Literals and names.
+    case OpFloat:
+      pushNum(node->value.fValue);
+      break;
+    case OpInt:
+      pushNum(node->value.iValue);
+      break;
+    case OpString:
+      pushStringCopy(node->value.string);
+      break;
+    case OpVar:
+      runVar(node);
+      break;
+    case OpConstGet:
+      runConstGet(node);
+      break;
+    case OpConstSet:
+      runConstSet(node);
+      break;
+
+    // Assignment and arrays.
+    case OpAssign:
+      eval(node->right);
+      assignTop(slotOf(node->value.symbol));
+      break;
+    case OpArraySet:
+      eval(node->right);
+      eval(node->left);
+      setArrayElement(node->value.symbol);
+      break;
+    case OpArrayGet:
+      eval(node->left);
+      getArrayElement(node->value.symbol);
+      break;
+    case OpArrayPtr:
+      pushArray(node->value.symbol);
+      break;
+    case OpIn:
+      eval(node->left);
+      pushNum(inArray(node->value.symbol));
+      break;
+    case OpInitArray:
+      if (node->left) {
+        eval(node->left);
+        createStaticArray(node->value.symbol);
+      } else {
+        createDynamicArray(node->value.symbol);
+      }
+      break;
+    case OpErase:
+      if (node->left) {
+        eval(node->left);
+        eraseArrayElement(node->value.symbol);
+      } else {
+        eraseArray(node->value.symbol);
+      }
+      break;
+
+    // Arithmetic.
+    case OpAdd: {
+      eval(node->left);
+      eval(node->right);
+      if (tos > 0 && topTarget()->datatype == DATA_STRING) {
+        basConcat();
+        break;
+      }
+      Number r = popNum();
+      Number l = popNum();
+      pushNum(l + r);
+      break;
+    }
+    case OpSub: {
+      eval(node->left);
+      eval(node->right);
+      Number r = popNum();
+      Number l = popNum();
+      pushNum(l - r);
+      break;
+    }
+    case OpMul: {
+      eval(node->left);
+      eval(node->right);
+      Number r = popNum();
+      Number l = popNum();
+      pushNum(l * r);
+      break;
+    }
+    case OpDiv: {
+      eval(node->left);
+      eval(node->right);
+      Number r = popNum();
+      Number l = popNum();
+      if (r == 0) ePrintf(2, "Division by zero");
+      pushNum(l / r);
+      break;
+    }
+    case OpIDiv: {
+      eval(node->left);
+      eval(node->right);
+      Number r = popNum();
+      Number l = popNum();
+      if (r == 0) ePrintf(2, "Division by zero");
+      pushNum(floor((double)(l / r)));
+      break;
+    }
+    case OpMod:
+      eval(node->left);
+      eval(node->right);
+      runModulo();
+      break;
+    case OpPower: {
+      eval(node->left);
+      eval(node->right);
+      double r = (double)popNum();
+      double l = (double)popNum();
+      pushNum(pow(l, r));
+      break;
+    }
+    case OpNegate:
+      eval(node->left);
+      pushNum(-popNum());
+      break;
+    case OpConcat:
+      eval(node->left);
+      eval(node->right);
+      basConcat();
+      break;
+
+    // Bit operators.
+    case OpOrBits: {
+      eval(node->left);
+      eval(node->right);
+      int32_t r = popInt();
+      int32_t l = popInt();
+      pushNum(l | r);
+      break;
+    }
+    case OpXor: {
+      eval(node->left);
+      eval(node->right);
+      int32_t r = popInt();
+      int32_t l = popInt();
+      pushNum(l ^ r);
+      break;
+    }
+    case OpShl:
+      eval(node->left);
+      eval(node->right);
+      runShift(true);
+      break;
+    case OpShr:
+      eval(node->left);
+      eval(node->right);
+      runShift(false);
+      break;
+    case OpInv:
+      ePrintf(2, "Inv is not implemented yet");
+      break;
+
+    // Logic, short-circuit.
+    case OpAnd:
+      eval(node->left);
+      if (popNum() == 0) {
+        pushNum(0);
+      } else {
+        eval(node->right);
+        pushNum(popNum() != 0 ? 1 : 0);
+      }
+      break;
+    case OpOr:
+      eval(node->left);
+      if (popNum() != 0) {
+        pushNum(1);
+      } else {
+        eval(node->right);
+        pushNum(popNum() != 0 ? 1 : 0);
+      }
+      break;
+    case OpNot:
+      eval(node->left);
+      pushNum(popNum() == 0 ? 1 : 0);
+      break;
+    case OpCmp:
+      eval(node->left);
+      eval(node->right);
+      runCmp(node->value.iValue);
+      break;
+
+    // Sequences and control flow.
+    case OpComma:
+      for (;;) {
+        if (anyFlag()) break;
+        if (node->left) eval(node->left);
+        node = node->right;
+        if (!node) break;
+        if (node->op != OpComma) {
+          eval(node);
+          break;
+        }
+      }
+      break;
+    case OpIf: {
+      Node *branch = node->left;
+      if (!branch) break;
+      eval(branch->left);
+      if (popNum() != 0)
+        eval(branch->right);
+      else
+        eval(node->right);
+      break;
+    }
+    case OpIfTrue:
+      ePrintf(2, "OpIfTrue: internal error");
+      break;
+    case OpWhile:
+      for (;;) {
+        eval(node->left);
+        if (popNum() == 0) break;  // Undefined and arrays read as 0
+        eval(node->right);
+        if (loopMustEnd(&exitWhileFlag)) break;
+      }
+      break;
+    case OpDo:
+      for (;;) {
+        eval(node->left);
+        eval(node->right);
+        if (loopMustEnd(&exitDoFlag)) break;
+      }
+      break;
+    case OpFor:
+      runFor(node);
+      break;
+    case OpForStep:
+      runForStep(node);
+      break;
+    case OpForEach:
+      runForEach(node);
+      break;
+    case OpCaseSelect:
+      runSelect(node);
+      break;
+    case OpCaseCmp:
+    case OpCaseRange:
+    case OpCaseElse:
+      // Only meaningful inside a select; met on its own it is one test.
+      runCaseTests(node);
+      break;
+    case OpExitFor:
+      exitForFlag = 1;
+      break;
+    case OpExitWhile:
+      exitWhileFlag = 1;
+      break;
+    case OpExitDo:
+      exitDoFlag = 1;
+      break;
+    case OpContinue:
+      continueFlag = 1;
+      break;
+    case OpExitRoutine:
+      exitRoutineFlag = 1;
+      break;
+    case OpEnd:
+      fflush(nullptr);
+      exit(0);
+
+    // Input and output.
+    case OpPrint:
+      runPrint(node);
+      break;
+    case OpOpen:
+      runOpen(node);
+      break;
+    case OpClose:
+      if (node->left) {
+        eval(node->left);
+        fileClose(popInt());
+      } else {
+        fileCloseAll();
+      }
+      break;
+    case OpInput:
+      if (node->value.iValue == 1) {
+        eval(node->left);
+        char *line = fileLineInput(popInt());
+        pushOwnedString(line ? line : eCopyString(""));
+      } else {
+        ePrintf(2, "Input statement is not currently supported");
+        pushStringCopy("");  // the assignment around it still finds a value
+      }
+      break;
+
+    // Calls.
+    case OpFunction:
+    case OpFunctionCall:
+      callFunction(node);
+      break;
+    case OpBuiltin:
+    case OpBuiltinCall: {
+      pushCreateStack(0);
+      eval(node->left);
+      Symbol *s = node->value.symbol;
+      if (!s || !s->builtin) {
+        ePrintf(2, "builtin pointer is null");
+        while (tos > entryTos) dropTos();
+        pushNum(0);
+      } else {
+        argCount = tos - entryTos;
+        s->builtin();
+      }
+      clearCreateStack();
+      if (node->op == OpBuiltinCall) dropTos();
+      break;
+    }
+    case OpMethod:
+    case OpMethodCall: {
+      eval(node->left);
+      int handle = popInt();  // anything that is not a number reads as 0
+      int base = tos;
+      pushCreateStack(0);
+      eval(node->right);
+      argCount = tos - base;
+      resolveMethod(handle, node->value.string);
+      // A method that could not run still leaves exactly one result.
+      while (tos > base + 1) dropTos();
+      if (tos == base) pushNum(0);
+      if (node->op == OpMethodCall) dropTos();
+      clearCreateStack();
+      break;
+    }
+    case OpClassMethod:
+    case OpClassMethodCall: {
+      Symbol *klass = node->value.symbol;
+      const char *name = node->left ? node->left->value.string : nullptr;
+      pushCreateStack(0);
+      eval(node->right);
+      me = 0;
+      argCount = tos - entryTos;
+      if (klass && name) runMethod(klass->klass, name);
+      while (tos > entryTos + 1) dropTos();
+      if (tos == entryTos) pushNum(0);
+      clearCreateStack();
+      if (node->op == OpClassMethodCall) dropTos();
+      break;
+    }
+    case OpNew:
+    case OpNewTmp: {
+      Symbol *klass = node->value.symbol;
+      pushCreateStack(0);
+      eval(node->left);
+      argCount = tos - entryTos;
+      if (klass) runMethod(klass->klass, "new");
+      while (tos > entryTos + 1) dropTos();
+      if (tos == entryTos) pushNum(0);
+      clearCreateStack();
+      if (node->op == OpNewTmp) {
+        Variant *r = topTarget();
+        int handle = isNumeric(r->datatype) ? numberToInt(r->value.number) : 0;
+        // A failed creation has no object to end; a 0 here would read as a
+        // frame marker and unbalance the enclosing call's frame.
+        if (handle != 0) pushCreateStack(handle);
+      }
+      break;
+    }
+    case OpDelete:
+      eval(node->left);
+      runDestructor(popInt(), OpDelete);
+      break;
+    case OpDestroy:
+      eval(node->left);
+      runDestructor(popInt(), OpDestroy);
+      break;
+    case OpReturnValue:
+      eval(node->left);
+      setStack(localstart - 1);
+      exitRoutineFlag = 1;
+      break;
+    case OpReturnSetValue:
+      eval(node->left);
+      setStack(localstart - 1);
+      break;
+
+    case OpNoOp:
+      break;
+    case OpUndefined:
+      ePrintf(2, "Opcode is undefined");
+      break;
+    default:
+      ePrintf(2, "Unknown Opcode: %d", node->op);
+      break;
+  }
+}
