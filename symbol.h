@@ -3,6 +3,7 @@
 // newest first, with the scope and visibility rules of look-up.
 #pragma once
 #include <cstdint>
+
 #include "stack.h"
 
 struct Node;
@@ -50,10 +51,13 @@ extern Symbol *currentScope;  // routine being parsed or run, null at program le
 constexpr int OLD_SCOPE_MAX = 255;
 extern Symbol *oldScope[OLD_SCOPE_MAX + 1];  // saved scopes of active calls
 extern int oldScopeP;
-extern int explicitFlag;   // OPTION EXPLICIT seen
-extern int commonFlag;     // a COMMON list is being parsed
-extern Stack *sharedStack; // SHARED names of the routine being parsed
+extern int explicitFlag;    // OPTION EXPLICIT seen
+extern int commonFlag;      // a COMMON list is being parsed
+extern Stack *sharedStack;  // SHARED names of the routine being parsed
 
+// Creates the symbol without the already-defined check (returnVar has
+// reported already when it creates a name that is visible).
+Symbol *createSymbol(const char *name, Symbol *scope, int symboltype);
 Symbol *addSymbol(const char *name, Symbol *scope, int symboltype);
 Symbol *findSymbol(const char *name, Symbol *scope);
 Symbol *maskIfHidden(Symbol *s);
@@ -69,6 +73,10 @@ void addBuiltin(const char *name, BuiltinRoutine routine, int args, int optargs)
 void addConst(const char *name, int value);
 void addStrConst(const char *name, const char *value);
 Symbol *createConst(const char *name);
+// Number of constants initConsts registers.
+int predefinedConstCount();
+// Number of symbols created since the last reset.
+int symbolCount();
 
 // Variables (var unit).
 Symbol *returnVar(const char *name, int symType, int create);

@@ -23,8 +23,8 @@ constexpr int MAX_INCLUDE_FILES = 32;
 constexpr int LINE_BUFFER_SIZE = 1024;
 
 extern IncludeData includeStack[MAX_INCLUDE_DEPTH];  // open files, innermost on top
-extern int includeTos;                              // -1 before the first file
-extern char *includeList[MAX_INCLUDE_FILES];        // name of each file number
+extern int includeTos;                               // -1 before the first file
+extern char *includeList[MAX_INCLUDE_FILES];         // name of each file number
 extern int includeCount;
 extern FILE *inFile;
 extern int fileNum;
