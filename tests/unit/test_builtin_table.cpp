@@ -607,7 +607,9 @@ TEST(BuiltinTable, DistinctRoutines) {
     if (!isPlaceholder(builtin[i].routine)) finished.insert(builtin[i].routine);
   }
   EXPECT_EQ((int)all.size(), kDistinctRoutines);
-  if (placeholderCount() == 0) EXPECT_EQ((int)finished.size(), kDistinctRoutines);
+  if (placeholderCount() == 0) {
+    EXPECT_EQ((int)finished.size(), kDistinctRoutines);
+  }
   // Placeholders and finished wrappers together cover the table.
   int pending = 0;
   for (BuiltinRoutine r : all) pending += isPlaceholder(r) ? 1 : 0;
