@@ -1,6 +1,7 @@
-// Engine start-up and shutdown: brings SDL, audio, TrueType and networking up
-// and down and opens the default display.  Owns the engine-wide state listed
-// in VODizadad.h (display surface, flags, font path, error state).
+// Engine start-up and shutdown, the display mode and its queries, the window
+// caption, the frame handshake and the frame counter.  Owns the engine-wide
+// state listed in VODizadad.h (display surface, refresh settings, flags,
+// font path, error state).
 #include "VODizadad.h"
 
 #include <SDL_mixer.h>
@@ -12,11 +13,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common.h"
+#include "graphics.h"
+#include "screen.h"
+
 SDL_Surface *SDLdisplay = nullptr;  // display surface
 int display_mode = 1;               // last requested display mode
-int enabledsound = 0;               // audio device open
-int enabledsock = 0;                // networking up
-char fontPath[256];                 // TrueType font for text routines
+int SDLnoAlphaChannel = 0;          // images keep their alpha channel
+int SDLautoback = 0;                // refresh period (ms)
+float SDLautobacktime = 0;          // next refresh due
+int vbl = 0;                        // frame handshake
+int SDLfps_flag = 0, SDLfps_count = 0, SDLfps = 0, SDLfps_time = 0;
+int enabledsound = 0;  // audio device open
+int enabledsock = 0;   // networking up
+char fontPath[256];    // TrueType font for text routines
 
 const char *error_description = nullptr;  // last error text, for the debugger
 int error_type = 0;                       // 0 none, 1 failure, 2 user stop
@@ -26,49 +36,152 @@ int fileExist(const char *path) {
   return path && stat(path, &st) == 0;
 }
 
-int chrono() { return (int)SDL_GetTicks(); }
-
-int getevent() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_QUIT) {
-      terminate();
-      exit(2);
-    }
+static Uint32 modeFlags(int mode) {
+  const Uint32 base = SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_HWPALETTE | SDL_ANYFORMAT | SDL_SRCALPHA;
+  switch (mode) {
+    case 0:
+      return base | SDL_FULLSCREEN;
+    case 2:
+      return base | SDL_RESIZABLE;
+    case 3:
+      return SDL_SWSURFACE | SDL_SRCALPHA | SDL_FULLSCREEN;
+    default:
+      return base;
   }
-  return 0;
 }
 
-int stopkey() { return 0; }
-
-int autotimer() { return 0; }
-
-int waitTime(int t) {
-  Uint32 end = SDL_GetTicks() + (Uint32)(t > 0 ? t : 0);
-  while ((Sint32)(end - SDL_GetTicks()) > 0) {
-    getevent();
-    SDL_Delay(1);
+// Request a mode.  Sizes SDL 1.2 cannot hold (its row length is 16 bits)
+// are refused here rather than handed to it.
+static SDL_Surface *requestMode(int w, int h, int bpp, int mode) {
+  if (w < 0 || h < 0 || w > 16383 || h > 16383 || bpp < 0 || bpp > 32) {
+    SDL_SetError("unsupported video mode %dx%dx%d", w, h, bpp);
+    return nullptr;
   }
-  return 0;
+  return SDL_SetVideoMode(w, h, bpp, modeFlags(mode));
 }
 
 int setdisplay(int w, int h, int bpp, int mode) {
-  Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_HWPALETTE | SDL_ANYFORMAT | SDL_SRCALPHA;
-  if (mode == 0) flags |= SDL_FULLSCREEN;
-  if (mode == 2) flags |= SDL_RESIZABLE;
-  if (mode == 3) flags = SDL_SWSURFACE | SDL_SRCALPHA | SDL_FULLSCREEN;
-  SDL_Surface *s = SDL_SetVideoMode(w, h, bpp, flags);
+  // Set while the 640 x 480 fallback is being tried, so a failing fallback
+  // ends with no display instead of trying again.
+  static bool inFallback = false;
+
+  display_mode = mode;
+  SDLnoAlphaChannel = 0;
+  if (mode < 0 || mode > 3) {
+    display_mode = 1;
+    return engineError("VODizadad error - setDisplay: invalid video mode ",
+                       "VODizadad error - setDisplay: %d is not a valid video mode ", mode);
+  }
+
+  // The old display surface goes away with the request.
+  detachDisplayScreens();
+  SDL_Surface *s = requestMode(w, h, bpp, mode);
+  if (mode == 1 || mode == 2) SDL_WM_SetCaption("Ombrel", nullptr);
   if (!s) {
     display_mode = 1;
-    error_description = "VODizadad error - setdisplay: can't set video mode";
-    error_type = 1;
-    fprintf(stderr, "VODizadad error - setdisplay: can't set video mode %dx%d: %s", w, h,
-            SDL_GetError());
-    return -1;
+    SDLdisplay = SDL_GetVideoSurface();
+    if (!inFallback) {
+      inFallback = true;
+      setdisplay(640, 480, 0, 1);
+      inFallback = false;
+    }
+    SDLautoback = 25;
+    SDLautobacktime = (float)(SDL_GetTicks() + 25);
+    return engineError("VODizadad error - setDisplay: Can't set requested video mode ",
+                       "VODizadad error - setDisplay: Can't set video mode: %d ", mode);
   }
   SDLdisplay = s;
-  display_mode = mode;
+  SDL_FillRect(s, nullptr, 0);
+
+  if (!selectPixelRoutines(s->format->BytesPerPixel))
+    return engineError("VODizadad error - setDisplay: specified video bpp is not valid ",
+                       "VODizadad error - setDisplay: %d is not a valid video bpp ", bpp);
+  enablePalette = 0;
+  SDLautobacktime = (float)(SDL_GetTicks() + 400);
+
+  screenopen(0, s->w, s->h, 0, 0, s->w, s->h, 0);
+  if (engineHooks.spriteclipDisplay) engineHooks.spriteclipDisplay(s->w, s->h);
+  if (engineHooks.changemouse) engineHooks.changemouse(mode == 0 ? 1 : 0);
+  return autotimer() ? -1 : 0;
+}
+
+// The console font and cursor, sprite and bob refresh and the pointer: the
+// settings a program starts with.
+static void defaultLayers() {
+  if (engineHooks.createfont) engineHooks.createfont();
+  if (engineHooks.createcursor) engineHooks.createcursor();
+  if (engineHooks.autoupdatesprite) engineHooks.autoupdatesprite(1);
+  if (engineHooks.autoupdatebob) engineHooks.autoupdatebob(1);
+}
+
+int setdefaults(int w, int h, int bpp, int mode) {
+  setdisplay(w, h, bpp, mode);
+  SDLautoback = 25;
+  SDLautobacktime = (float)(SDL_GetTicks() + 25);
+  defaultLayers();
+  SDLdualplayfield = 0;
+  autotimer();
+  if (engineHooks.mouseshow) engineHooks.mouseshow();
   return 0;
+}
+
+int displaymode() { return display_mode; }
+int displaywidth() { return SDLdisplay ? SDLdisplay->w : 0; }
+int displayheight() { return SDLdisplay ? SDLdisplay->h : 0; }
+int displaybpp() { return SDLdisplay ? SDLdisplay->format->BytesPerPixel * 8 : 0; }
+
+int setcaption(const char *title) {
+  SDL_WM_SetCaption(title ? title : "", title ? title : "");
+  return autotimer() ? -1 : 0;
+}
+
+int caption(char **title) {
+  char *name = nullptr, *icon = nullptr;
+  SDL_WM_GetCaption(&name, &icon);
+  static char empty[] = "";
+  *title = name ? name : empty;
+  return autotimer() ? -1 : 0;
+}
+
+int setalphachannel(int v) {
+  SDLnoAlphaChannel = 1 - v;
+  return SDLnoAlphaChannel;
+}
+
+int waitvbl() {
+  if (SDLautoback <= 0) return 0;
+  vbl = 1;
+  while (vbl != 0)
+    if (autotimer()) return -1;
+  return 0;
+}
+
+int fps(int n) {
+  if (n == -1) return SDLfps;
+  SDLfps_flag = n;
+  SDLfps_count = 0;
+  SDLfps = 0;
+  SDLfps_time = (int)(SDL_GetTicks() + 1000);
+  return 0;
+}
+
+static void resetEngineState() {
+  error_description = nullptr;
+  error_type = 0;
+  resetScreens();
+  resetGraphics();
+  SDLautoback = 0;
+  SDLautobacktime = 0;
+  vbl = 0;
+  SDLfps_flag = SDLfps_count = SDLfps = SDLfps_time = 0;
+  SDLnoAlphaChannel = 0;
+  lastkey = 0;
+  if (engineHooks.resetTables) engineHooks.resetTables();
+}
+
+void resetEngine() {
+  resetEngineState();
+  SDLdisplay = SDL_GetVideoSurface();
 }
 
 int initialize(int audio, int socket, int defaults) {
@@ -117,22 +230,33 @@ int initialize(int audio, int socket, int defaults) {
     enabledsock = 1;
   }
 
-  if (defaults) setdisplay(640, 480, 0, 1);
-  getevent();
+  // Screens, fades, cursors, ink, palette and the other units' tables.
+  resetEngineState();
+
+  if (defaults) {
+    setdisplay(640, 480, 0, 1);
+    autoback(25);
+    defaultLayers();
+    dualplayfield(0);
+    getevent();
+    if (engineHooks.mouseshow) engineHooks.mouseshow();
+  } else {
+    getevent();
+  }
   return 0;
 }
 
 int terminate() {
-  if (enabledsound) {
-    Mix_CloseAudio();
-    enabledsound = 0;
-  }
+  if (engineHooks.closeSockets) engineHooks.closeSockets();
   if (enabledsock) {
     SDLNet_Quit();
     enabledsock = 0;
   }
   if (TTF_WasInit()) TTF_Quit();
-  SDL_Quit();
-  SDLdisplay = nullptr;
+  if (enabledsound) {
+    Mix_CloseAudio();
+    enabledsound = 0;
+  }
+  // SDL itself shuts down when the process ends (registered at start-up).
   return 0;
 }

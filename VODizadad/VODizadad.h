@@ -6,9 +6,14 @@
 
 extern SDL_Surface *SDLdisplay;  // the display surface, compositing target
 extern int display_mode;         // last requested display mode 0..3
-extern int enabledsound;         // 1 when the audio device is open
-extern int enabledsock;          // 1 when networking is up
-extern char fontPath[256];       // TrueType font used by the text routines
+extern int SDLnoAlphaChannel;    // 1: images lose their alpha channel on loading
+extern int SDLautoback;          // refresh period: >0 automatic, 0 off, <0 paced swaps
+extern float SDLautobacktime;    // clock (ms) of the next automatic or paced refresh
+extern int vbl;                  // 0 idle, 1 a waitvbl waits, -1 a refresh is running
+extern int SDLfps_flag, SDLfps_count, SDLfps, SDLfps_time;  // frame counter
+extern int enabledsound;                                    // 1 when the audio device is open
+extern int enabledsock;                                     // 1 when networking is up
+extern char fontPath[256];  // TrueType font used by the text routines
 
 extern const char *error_description;  // text of the last error, for the debugger
 extern int error_type;                 // 0 none, 1 failure, 2 user stop
@@ -19,6 +24,16 @@ extern int error_type;                 // 0 none, 1 failure, 2 user stop
 int initialize(int audio, int socket, int defaults);
 int terminate();
 int setdisplay(int w, int h, int bpp, int mode);
+int setdefaults(int w, int h, int bpp, int mode);
+int displaymode();
+int displaywidth();
+int displayheight();
+int displaybpp();
+int setcaption(const char *title);
+int caption(char **title);
+int setalphachannel(int v);
+int waitvbl();
+int fps(int n);
 int autotimer();
 int getevent();
 int stopkey();
@@ -26,3 +41,7 @@ int chrono();
 int waitTime(int t);
 // Non-zero when the named file exists.
 int fileExist(const char *path);
+
+// Forget the display and every table of the engine without shutting SDL
+// down (tests).
+void resetEngine();

@@ -1,0 +1,63 @@
+// Helpers every engine unit shares: the engine error report, the event pump
+// and user break, the draw-order tables (screens, sprites and bobs), a blit
+// that stays correct on 8-bit targets, and the hook table through which the
+// units layered over the screens (text, images, sprites, bobs, mouse, music,
+// sockets) plug into start-up, the periodic step and the compositing pass.
+#pragma once
+#include <SDL.h>
+
+// Record a failure (error_type 1 and the fixed text), write the message to
+// standard error and return -1, so a routine can end with `return engineError(...)`.
+int engineError(const char *description, const char *fmt, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Character code of the last key pressed, 0 after a release.
+extern int lastkey;
+
+int getevent();
+int stopkey();
+
+// Move entry n of a draw-order table of `count` used positions to position z;
+// z = -1 asks for n's position.  Returns the position, 0, or -1 when n is not
+// among the used positions.  Never touches the table outside 0..count-1.
+int zorderMove(int *table, int count, int n, int z);
+
+// SDL_BlitSurface, except that an opaque 32-bit source without alpha channel
+// drawn onto an 8-bit surface goes through a 24-bit copy: SDL 1.2.15 would
+// otherwise repeat the source's first pixel over the whole rectangle.
+int blitSurface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect);
+
+// Lock a surface if SDL requires it; returns 1 when it was locked.
+int lockSurface(SDL_Surface *s);
+void unlockSurface(SDL_Surface *s, int locked);
+
+// Routines of the units that build on the screens.  Each unit fills its
+// entries when it starts; an empty entry is skipped, so the display, the
+// screens and the drawing work before those units exist.
+struct EngineHooks {
+  // start-up and display changes
+  int (*createfont)();
+  int (*createcursor)();
+  int (*autoupdatesprite)(int m);
+  int (*autoupdatebob)(int m);
+  int (*mouseshow)();
+  int (*changemouse)(int n);
+  void (*spriteclipDisplay)(int w, int h);  // clip rectangle = the whole display
+  void (*resetTables)();                    // empty image, sound, sprite and bob tables
+  int (*cursoff)();                         // text cursor of the current screen off
+  // steps of screenswap
+  int (*swapPointer)();       // 5: place sprite 0 at the mouse (may re-enter the swap)
+  int (*swapBobsDraw)();      // 7: save backgrounds, draw bobs; -1 on failure
+  void (*swapSprites)();      // 9: sprites at positions 1.., clipped
+  void (*swapSprite0)();      // 13: sprite 0 last
+  void (*swapBobsRestore)();  // 15: erase bobs, release deleted ones
+  // periodic step: the music fade (it checks its own schedule)
+  void (*musicFade)();
+  // every event getevent takes from the queue, before it is handled
+  void (*event)(const SDL_Event *ev);
+  // plain picture of an image slot, null when the slot is empty
+  SDL_Surface *(*imageSurface)(int slot);
+  // shutdown: close every socket
+  void (*closeSockets)();
+};
+extern EngineHooks engineHooks;

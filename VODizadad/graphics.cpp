@@ -1,0 +1,622 @@
+// Colours, palette, colour cycling, raw pixel access and the drawing
+// primitives.  Owns the ink `SDLcol`, `Palette`, `enablePalette`, the cycling
+// state and the pixel routine handles.  Primitives lock the target once per
+// call and plot through the pixel routines, whose bounds check clips them.
+#include "graphics.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "VODizadad.h"
+#include "common.h"
+#include "screen.h"
+
+SDL_Color SDLcol = {255, 255, 255, 0};  // the ink
+int Palette[256];                       // program colour table (0xRRGGBB)
+int enablePalette = 0;                  // palette sent to the display while 1
+int colorcycling_s = 0, colorcycling_e = 0, colorcycling_d = 0, colorcycling_delay = 0;
+Uint32 colorcycling_next = 0;
+
+GetPixelRoutine getpixel = getpixel32;
+PutPixelRoutine putpixel = putpixel32;
+RgbRoutine rrgb = rrgb32;
+
+// ---------------------------------------------------------------- pixels
+
+static inline bool inside(SDL_Surface *s, int x, int y) {
+  return s && s->pixels && x >= 0 && y >= 0 && x < s->w && y < s->h;
+}
+
+static inline Uint8 *at(SDL_Surface *s, int x, int y, int bytes) {
+  return (Uint8 *)s->pixels + (size_t)y * s->pitch + (size_t)x * bytes;
+}
+
+// A surface whose depth differs from the display's (a 32-bit picture on a
+// 16-bit display) is read in its own layout, so no access leaves its rows.
+static Uint32 rawGet(SDL_Surface *s, int x, int y) {
+  Uint8 *p = at(s, x, y, s->format->BytesPerPixel);
+  switch (s->format->BytesPerPixel) {
+    case 1:
+      return *p;
+    case 2:
+      return *(Uint16 *)p;
+    case 3:
+      return p[0] | (p[1] << 8) | (p[2] << 16);
+    default:
+      return *(Uint32 *)p;
+  }
+}
+
+static void rawPut(SDL_Surface *s, int x, int y, Uint32 v) {
+  Uint8 *p = at(s, x, y, s->format->BytesPerPixel);
+  switch (s->format->BytesPerPixel) {
+    case 1:
+      *p = (Uint8)v;
+      break;
+    case 2:
+      *(Uint16 *)p = (Uint16)v;
+      break;
+    case 3:
+      p[0] = (Uint8)v;
+      p[1] = (Uint8)(v >> 8);
+      p[2] = (Uint8)(v >> 16);
+      break;
+    default:
+      *(Uint32 *)p = v;
+  }
+}
+
+Uint32 getpixel8(SDL_Surface *s, int x, int y) {
+  if (!inside(s, x, y)) return 0;
+  if (s->format->BytesPerPixel != 1) return rawGet(s, x, y);
+  return *at(s, x, y, 1);
+}
+
+Uint32 getpixel16(SDL_Surface *s, int x, int y) {
+  if (!inside(s, x, y)) return 0;
+  if (s->format->BytesPerPixel != 2) return rawGet(s, x, y);
+  return *(Uint16 *)at(s, x, y, 2);
+}
+
+Uint32 getpixel24(SDL_Surface *s, int x, int y) {
+  if (!inside(s, x, y)) return 0;
+  if (s->format->BytesPerPixel != 3) return rawGet(s, x, y);
+  Uint8 *p = at(s, x, y, 3);
+  return p[0] | (p[1] << 8) | (p[2] << 16);
+}
+
+Uint32 getpixel32(SDL_Surface *s, int x, int y) {
+  if (!inside(s, x, y)) return 0;
+  if (s->format->BytesPerPixel != 4) return rawGet(s, x, y);
+  return *(Uint32 *)at(s, x, y, 4);
+}
+
+void putpixel8(SDL_Surface *s, int x, int y, Uint32 v) {
+  if (!inside(s, x, y)) return;
+  if (s->format->BytesPerPixel != 1) return rawPut(s, x, y, v);
+  *at(s, x, y, 1) = (Uint8)v;
+}
+
+void putpixel16(SDL_Surface *s, int x, int y, Uint32 v) {
+  if (!inside(s, x, y)) return;
+  if (s->format->BytesPerPixel != 2) return rawPut(s, x, y, v);
+  *(Uint16 *)at(s, x, y, 2) = (Uint16)v;
+}
+
+void putpixel24(SDL_Surface *s, int x, int y, Uint32 v) {
+  if (!inside(s, x, y)) return;
+  if (s->format->BytesPerPixel != 3) return rawPut(s, x, y, v);
+  Uint8 *p = at(s, x, y, 3);
+  p[0] = (Uint8)v;
+  p[1] = (Uint8)(v >> 8);
+  p[2] = (Uint8)(v >> 16);
+}
+
+void putpixel32(SDL_Surface *s, int x, int y, Uint32 v) {
+  if (!inside(s, x, y)) return;
+  if (s->format->BytesPerPixel != 4) return rawPut(s, x, y, v);
+  *(Uint32 *)at(s, x, y, 4) = v;
+}
+
+int rrgb8(Uint32 p) {
+  return ((((p >> 6) & 3) * 64) << 16) | ((((p >> 3) & 3) * 64) << 8) | ((p & 3) * 64);
+}
+
+int rrgb16(Uint32 p) {
+  p &= 0xffff;
+  return (((p >> 11) * 8) << 16) | ((((p >> 5) & 63) * 4) << 8) | ((p & 31) * 8);
+}
+
+int rrgb24(Uint32 p) { return (int)p; }
+int rrgb32(Uint32 p) { return (int)p; }
+
+int selectPixelRoutines(int bytesPerPixel) {
+  switch (bytesPerPixel) {
+    case 1:
+      getpixel = getpixel8, putpixel = putpixel8, rrgb = rrgb8;
+      return 1;
+    case 2:
+      getpixel = getpixel16, putpixel = putpixel16, rrgb = rrgb16;
+      return 1;
+    case 3:
+      getpixel = getpixel24, putpixel = putpixel24, rrgb = rrgb24;
+      return 1;
+    case 4:
+      getpixel = getpixel32, putpixel = putpixel32, rrgb = rrgb32;
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// ---------------------------------------------------------------- colours
+
+int rgb(int r, int g, int b) {
+  return (int)((unsigned)r * 65536u + (unsigned)g * 256u + (unsigned)b);
+}
+
+Uint32 inkPixel(SDL_Surface *s) {
+  SDL_Surface *f = SDLdisplay ? SDLdisplay : s;
+  if (!f) return rgb(SDLcol.r, SDLcol.g, SDLcol.b);
+  return SDL_MapRGB(f->format, SDLcol.r, SDLcol.g, SDLcol.b);
+}
+
+int ink(int c) {
+  if (c == -1) return (int)inkPixel(nullptr);
+  SDLcol.r = (Uint8)((c / 65536) & 255);
+  SDLcol.g = (Uint8)((c / 256) & 255);
+  SDLcol.b = (Uint8)(c & 255);
+  return 0;
+}
+
+static SDL_Color toColor(int v) {
+  SDL_Color c = {(Uint8)((v >> 16) & 255), (Uint8)((v >> 8) & 255), (Uint8)(v & 255), 0};
+  return c;
+}
+
+// Send entries first..first+count-1 to the display palette.  The 8-bit
+// screens get the same colours, so that compositing them stays an identical
+// copy of indices and a palette change shows at once.
+static void sendPalette(int first, int count, bool skipUnset) {
+  if (!SDLdisplay || SDLdisplay->format->BitsPerPixel != 8 || count <= 0) return;
+  for (int i = first; i < first + count; i++) {
+    if (skipUnset && Palette[i] == -1) continue;
+    SDL_Color c = toColor(Palette[i]);
+    SDL_SetPalette(SDLdisplay, SDL_LOGPAL | SDL_PHYSPAL, &c, i, 1);
+    for (int n = 0; n < SCREENS; n++) {
+      SDL_Surface *s = SDLscreen[n];
+      if (s && s != SDLdisplay && s->format->BitsPerPixel == 8)
+        SDL_SetPalette(s, SDL_LOGPAL, &c, i, 1);
+    }
+  }
+}
+
+int color(int c, int v) {
+  if (c < 0 || c > 255) return -1;
+  if (v == -1) return Palette[c];
+  Palette[c] = v;
+  if (enablePalette) sendPalette(c, 1, false);
+  return 0;
+}
+
+int enablepalette(int state) {
+  if (state == 0) {
+    enablePalette = 0;
+    return 0;
+  }
+  if (state == 1) {
+    enablePalette = 1;
+    sendPalette(0, 256, true);
+    return 0;
+  }
+  return enablePalette;
+}
+
+void loadDefaultPalette() {
+  for (int j = 0; j < 255; j++) Palette[j] = rgb(255 - j, 255 - j, 255 - j);
+  Palette[255] = 0;
+  static const int first16[16] = {
+      0x000000, 0x0000ff, 0x00ff00, 0xc0c0ff, 0xff0000, 0xffff00, 0x805028, 0xffffff,
+      0x808080, 0x8080ff, 0x80ff80, 0x8080ff, 0xff8080, 0xffff80, 0xffff00, 0xffffff,
+  };
+  for (int j = 0; j < 16; j++) Palette[j] = first16[j];
+}
+
+// The range is read as inclusive at both ends, s..e, with e at most 255: the
+// rotation then reads and writes only entries of the range, and the block
+// sent to the display is exactly the rotated entries.
+void colorcyclingStep() {
+  int s = colorcycling_s, e = colorcycling_e;
+  if (s < 0) s = 0;
+  if (e > 255) e = 255;
+  if (s >= e) return;
+  if (colorcycling_d == 0) {
+    int saved = Palette[s];
+    for (int i = s; i < e; i++) Palette[i] = Palette[i + 1];
+    Palette[e] = saved;
+  } else {
+    int saved = Palette[e];
+    for (int i = e; i > s; i--) Palette[i] = Palette[i - 1];
+    Palette[s] = saved;
+  }
+  sendPalette(s, e - s + 1, false);
+}
+
+int colorcycling(int s, int e, int d, int delay) {
+  if (s == -1) {
+    colorcycling_delay = 0;
+    return 0;
+  }
+  if (s < 0) s = 0;
+  if (e > 256) e = 256;
+  colorcycling_s = s;
+  colorcycling_e = e;
+  colorcycling_d = d;
+  colorcycling_delay = delay;
+  colorcycling_next = SDL_GetTicks() + (Uint32)delay;
+  if (delay == 0) colorcyclingStep();
+  return delay;
+}
+
+// ---------------------------------------------------------------- lines
+
+// Truncation toward zero as the processor does it: NaN and values outside
+// the 32-bit range give the most negative int.
+static inline int64_t truncInt(double v) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return INT_MIN;
+  return (int32_t)v;
+}
+
+void draw_line(SDL_Surface *s, int x1, int y1, int x2, int y2, Uint32 c) {
+  if (!s) return;
+  int64_t dx = (int64_t)x2 - x1, dy = (int64_t)y2 - y1;
+  double slope = (double)dy / (double)dx;
+  // Only rows (or columns) inside the surface can plot, so the walk is
+  // limited to them; each point depends only on its own row or column.
+  if (std::llabs(dx) < std::llabs(dy)) {
+    int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
+    if (lo < 0) lo = 0;
+    if (hi > s->h - 1) hi = s->h - 1;
+    for (int64_t y = lo; y <= hi; y++) {
+      int64_t x = x1 + truncInt((double)(y - y1) / slope + 0.5);
+      if (x >= 0 && x < s->w) putpixel(s, (int)x, (int)y, c);
+    }
+  } else {
+    int64_t lo = std::min(x1, x2), hi = std::max(x1, x2);
+    if (lo < 0) lo = 0;
+    if (hi > s->w - 1) hi = s->w - 1;
+    for (int64_t x = lo; x <= hi; x++) {
+      int64_t y = y1 + truncInt(slope * (double)(x - x1) + 0.5);
+      if (y >= 0 && y < s->h) putpixel(s, (int)x, (int)y, c);
+    }
+  }
+}
+
+void draw_box(SDL_Surface *s, int x1, int y1, int x2, int y2, Uint32 c) {
+  if (!s) return;
+  int lo = std::max(x1, 0), hi = std::min(x2, s->w - 1);
+  for (int i = lo; i <= hi; i++) {
+    putpixel(s, i, y1, c);
+    putpixel(s, i, y2, c);
+  }
+  lo = std::max(y1, 0), hi = std::min(y2, s->h - 1);
+  for (int j = lo; j <= hi; j++) {
+    putpixel(s, x1, j, c);
+    putpixel(s, x2, j, c);
+  }
+}
+
+// ---------------------------------------------------------------- circles
+
+// Circles work in 16-bit signed arithmetic, wrapping as such.
+typedef int16_t s16;
+
+void draw_circle(SDL_Surface *s, int cx_, int cy_, int r_, Uint32 c) {
+  if (!s) return;
+  s16 cx = (s16)cx_, cy = (s16)cy_, r = (s16)r_;
+  s16 y = (s16)(r - 1);
+  if (y < 0) return;
+  s16 x = 0, d = (s16)(3 - 2 * r), diagonal = (s16)(10 - 4 * r), right = 6;
+  while (y >= x) {
+    putpixel(s, (s16)(cx + x), (s16)(cy + y), c);
+    putpixel(s, (s16)(cx - x), (s16)(cy + y), c);
+    putpixel(s, (s16)(cx + x), (s16)(cy - y), c);
+    putpixel(s, (s16)(cx - x), (s16)(cy - y), c);
+    putpixel(s, (s16)(cx + y), (s16)(cy + x), c);
+    putpixel(s, (s16)(cx - y), (s16)(cy + x), c);
+    putpixel(s, (s16)(cx + y), (s16)(cy - x), c);
+    putpixel(s, (s16)(cx - y), (s16)(cy - x), c);
+    if (d < 0) {
+      d = (s16)(d + right);
+      diagonal = (s16)(diagonal + 4);
+    } else {
+      d = (s16)(d + diagonal);
+      diagonal = (s16)(diagonal + 8);
+      y = (s16)(y - 1);
+    }
+    right = (s16)(right + 4);
+    if (x == INT16_MAX) break;  // a wrapped radius must not loop for ever
+    x = (s16)(x + 1);
+  }
+}
+
+void draw_fillcircle(SDL_Surface *s, int cx_, int cy_, int r_, Uint32 c) {
+  if (!s) return;
+  s16 cx = (s16)cx_, cy = (s16)cy_, r = (s16)r_;
+  s16 y = (s16)(r - 1);
+  if (y < 0) return;
+  s16 x = 0, d = (s16)(3 - 2 * r), diagonal = (s16)(10 - 4 * r), right = 6;
+  while (y >= x) {
+    draw_line(s, (s16)(cx + x), (s16)(cy + y), (s16)(cx - x), (s16)(cy + y), c);
+    draw_line(s, (s16)(cx + x), (s16)(cy - y), (s16)(cx - x), (s16)(cy - y), c);
+    draw_line(s, (s16)(cx + y), (s16)(cy + x), (s16)(cx - y), (s16)(cy + x), c);
+    draw_line(s, (s16)(cx + y), (s16)(cy - x), (s16)(cx - y), (s16)(cy - x), c);
+    if (d < 0) {
+      d = (s16)(d + right);
+      diagonal = (s16)(diagonal + 4);
+    } else {
+      d = (s16)(d + diagonal);
+      diagonal = (s16)(diagonal + 8);
+      y = (s16)(y - 1);
+    }
+    right = (s16)(right + 4);
+    if (x == INT16_MAX) break;
+    x = (s16)(x + 1);
+  }
+}
+
+// ---------------------------------------------------------------- ellipses
+
+// Ellipses work in 32-bit signed arithmetic; large radii wrap as such, so
+// the values are kept unsigned and compared as signed.
+typedef uint32_t u32;
+static inline int32_t sgn(u32 v) { return (int32_t)v; }
+// Bound on the steps of one region: far beyond any radius a screen can
+// show, it only stops wrapped values from looping for ever.
+static const long kMaxEllipseSteps = 1L << 25;
+
+template <typename Plot>
+static void ellipseRegions(int a_, int b_, Plot plot) {
+  u32 a = (u32)a_, b = (u32)b_;
+  u32 twoA2 = 2 * a * a, twoB2 = 2 * b * b;
+  // Region 1: y steps, x follows.
+  u32 x = a - 1, y = 0;
+  u32 xChange = b * b * (1 - 2 * a), yChange = a * a, err = 0;
+  u32 stopX = twoB2 * a, stopY = 0;
+  for (long n = 0; sgn(stopY) < sgn(stopX) && n < kMaxEllipseSteps; n++) {
+    plot(sgn(x), sgn(y));
+    y += 1;
+    stopY += twoA2;
+    err += yChange;
+    yChange += twoA2;
+    if (sgn(2 * err + xChange) > 0) {
+      x -= 1;
+      stopX -= twoB2;
+      err += xChange;
+      xChange += twoB2;
+    }
+  }
+  // Region 2: x steps, y follows.
+  x = 0, y = b - 1;
+  xChange = b * b, yChange = a * a * (1 - 2 * b), err = 0;
+  stopX = 0, stopY = twoA2 * b;
+  for (long n = 0; sgn(stopX) < sgn(stopY) && n < kMaxEllipseSteps; n++) {
+    plot(sgn(x), sgn(y));
+    x += 1;
+    stopX += twoB2;
+    err += xChange;
+    xChange += twoB2;
+    if (sgn(2 * err + yChange) > 0) {
+      y -= 1;
+      stopY -= twoA2;
+      err += yChange;
+      yChange += twoA2;
+    }
+  }
+}
+
+static inline int add32(int a, int b) { return (int)((u32)a + (u32)b); }
+static inline int sub32(int a, int b) { return (int)((u32)a - (u32)b); }
+
+void draw_ellipse(SDL_Surface *s, int cx, int cy, int a, int b, Uint32 c) {
+  if (!s) return;
+  ellipseRegions(a, b, [&](int x, int y) {
+    putpixel(s, add32(cx, x), add32(cy, y), c);
+    putpixel(s, sub32(cx, x), add32(cy, y), c);
+    putpixel(s, sub32(cx, x), sub32(cy, y), c);
+    putpixel(s, add32(cx, x), sub32(cy, y), c);
+  });
+}
+
+void draw_fillellipse(SDL_Surface *s, int cx, int cy, int a, int b, Uint32 c) {
+  if (!s) return;
+  ellipseRegions(a, b, [&](int x, int y) {
+    draw_line(s, add32(cx, x), add32(cy, y), sub32(cx, x), add32(cy, y), c);
+    draw_line(s, add32(cx, x), sub32(cy, y), sub32(cx, x), sub32(cy, y), c);
+  });
+}
+
+// ---------------------------------------------------------------- fill
+
+int draw_paint(SDL_Surface *s, int x, int y, Uint32 c) {
+  if (!s || s->w <= 0 || s->h <= 0) return -1;
+  const int w = s->w, h = s->h;
+  Uint32 b = getpixel(s, x, y);
+  putpixel(s, x, y, c);
+  if (getpixel(s, x, y) == b) return -1;
+  // Direction map: how each pixel was entered, to walk back without a queue.
+  std::vector<Uint8> map;
+  try {
+    map.assign((size_t)w * (size_t)h, 0);
+  } catch (...) {
+    return -1;
+  }
+  int cx = x, cy = y;
+  Uint8 dir = 2;
+  for (;;) {
+    if (getpixel(s, cx, cy) == b) {
+      putpixel(s, cx, cy, c);
+      map[(size_t)cy * w + cx] = dir;
+    }
+    if (cx + 1 < w && getpixel(s, cx + 1, cy) == b) {
+      cx++, dir = 1;
+    } else if (cx > 0 && getpixel(s, cx - 1, cy) == b) {
+      cx--, dir = 2;
+    } else if (cy + 1 < h && getpixel(s, cx, cy + 1) == b) {
+      cy++, dir = 3;
+    } else if (cy > 0 && getpixel(s, cx, cy - 1) == b) {
+      cy--, dir = 4;
+    } else {
+      if (cx == x && cy == y) break;
+      switch (map[(size_t)cy * w + cx]) {
+        case 1:
+          cx--;
+          break;
+        case 2:
+          cx++;
+          break;
+        case 3:
+          cy--;
+          break;
+        case 4:
+          cy++;
+          break;
+        default:
+          return 0;  // never entered: nothing to walk back along
+      }
+    }
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- on the current screen
+
+static inline SDL_Surface *target() { return SDLscreen[c_screen]; }
+
+// Run one primitive on the current screen under a single lock.
+template <typename Draw>
+static int onScreen(Draw draw) {
+  SDL_Surface *s = target();
+  if (s) {
+    int locked = lockSurface(s);
+    draw(s, inkPixel(s));
+    unlockSurface(s, locked);
+  }
+  return autotimer() ? -1 : 0;
+}
+
+int dot(int x, int y) {
+  return onScreen([&](SDL_Surface *s, Uint32 c) { putpixel(s, x, y, c); });
+}
+
+int dot_ex(int x, int y, int c) {
+  if (c != -1) ink(c);
+  if (autotimer()) return -1;
+  return dot(x, y);
+}
+
+int point(int x, int y) {
+  SDL_Surface *s = target();
+  if (!s) return 0;
+  int locked = lockSurface(s);
+  Uint32 p = getpixel(s, x, y);
+  unlockSurface(s, locked);
+  return rrgb(p);
+}
+
+int line(int x, int y, int x1, int y1) {
+  return onScreen([&](SDL_Surface *s, Uint32 c) { draw_line(s, x, y, x1, y1, c); });
+}
+
+int box(int x, int y, int x1, int y1) {
+  return onScreen([&](SDL_Surface *s, Uint32 c) {
+    draw_box(s, std::min(x, x1), std::min(y, y1), std::max(x, x1), std::max(y, y1), c);
+  });
+}
+
+int bar(int x, int y, int x1, int y1) {
+  SDL_Surface *s = target();
+  if (s) {
+    SDL_Rect r;
+    r.x = (Sint16)std::min(x, x1);
+    r.y = (Sint16)std::min(y, y1);
+    r.w = (Uint16)(std::llabs((int64_t)x1 - x) + 1);
+    r.h = (Uint16)(std::llabs((int64_t)y1 - y) + 1);
+    SDL_FillRect(s, &r, inkPixel(s));
+  }
+  return autotimer() ? -1 : 0;
+}
+
+int rectangle(int x, int y, int w, int h, int mode) {
+  int x1 = add32(x, w), y1 = add32(y, h);
+  return mode == 1 ? bar(x, y, x1, y1) : box(x, y, x1, y1);
+}
+
+int circle(int x, int y, int r) {
+  return onScreen([&](SDL_Surface *s, Uint32 c) { draw_circle(s, x, y, r, c); });
+}
+
+int fillcircle(int x, int y, int r) {
+  return onScreen([&](SDL_Surface *s, Uint32 c) { draw_fillcircle(s, x, y, r, c); });
+}
+
+int ellipse(int x, int y, int rx, int ry) {
+  return onScreen([&](SDL_Surface *s, Uint32 c) { draw_ellipse(s, x, y, rx, ry, c); });
+}
+
+int fillellipse(int x, int y, int rx, int ry) {
+  return onScreen([&](SDL_Surface *s, Uint32 c) { draw_fillellipse(s, x, y, rx, ry, c); });
+}
+
+// One edge A->B swept towards the opposite corner C, a full line per step.
+static void sweepEdge(int ax, int ay, int bx, int by, int cx, int cy) {
+  int64_t dx = (int64_t)bx - ax, dy = (int64_t)by - ay;
+  double slope = (double)dy / (double)dx;
+  if (std::llabs(dx) < std::llabs(dy)) {
+    int step = by >= ay ? 1 : -1;
+    for (int64_t y = ay;; y += step) {
+      int x = add32(ax, (int)truncInt((double)(y - ay) / slope + 0.5));
+      line(x, (int)y, cx, cy);
+      if (y == by) break;
+    }
+  } else {
+    int step = bx >= ax ? 1 : -1;
+    for (int64_t x = ax;; x += step) {
+      int y = add32(ay, (int)truncInt((double)(x - ax) * slope + 0.5));
+      if (y >= 0) line((int)x, y, cx, cy);
+      if (x == bx) break;
+    }
+  }
+}
+
+int triangle(int x1, int y1, int x2, int y2, int x3, int y3) {
+  sweepEdge(x1, y1, x2, y2, x3, y3);
+  sweepEdge(x2, y2, x3, y3, x1, y1);
+  sweepEdge(x3, y3, x1, y1, x2, y2);
+  return autotimer() ? -1 : 0;
+}
+
+int paint(int x, int y) {
+  SDL_Surface *s = target();
+  if (!s) return -1;
+  int locked = lockSurface(s);
+  int result = draw_paint(s, x, y, inkPixel(s));
+  unlockSurface(s, locked);
+  if (result == -1) return -1;
+  return autotimer() ? -1 : 0;
+}
+
+void resetGraphics() {
+  SDLcol.r = SDLcol.g = SDLcol.b = 255;
+  enablePalette = 0;
+  colorcycling_s = colorcycling_e = colorcycling_d = colorcycling_delay = 0;
+  colorcycling_next = 0;
+  loadDefaultPalette();
+  if (SDLdisplay)
+    selectPixelRoutines(SDLdisplay->format->BytesPerPixel);
+  else
+    selectPixelRoutines(4);
+}
