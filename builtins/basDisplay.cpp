@@ -1,19 +1,66 @@
 // Built-in wrappers for engine start-up settings and the display window.
 // Each wrapper pops its arguments (last first), does its work and pushes one
 // result; the table at the end binds every name of the family to its wrapper.
+#include "VODizadad.h"
 #include "builtin.h"
-#include "builtins/basNotYet.h"
+#include "error.h"
 #include "stack.h"
 
-OMB_NOT_YET(basSetDefaults, "SetDefaults")
-OMB_NOT_YET(basSetDisplay, "SetDisplay")
-OMB_NOT_YET(basSetAlphaChannel, "SetAlphaChannel")
-OMB_NOT_YET(basSetCaption, "SetCaption")
-OMB_NOT_YET(basCaption, "Caption")
-OMB_NOT_YET(basDisplayMode, "DisplayMode")
-OMB_NOT_YET(basDisplayWidth, "DisplayWidth")
-OMB_NOT_YET(basDisplayHeight, "DisplayHeight")
-OMB_NOT_YET(basDisplayBpp, "DisplayBpp")
+namespace {
+
+int popInt() { return numberToInt(popNumber()); }
+
+// A failed engine call is a run-time error; the result is pushed either way.
+void pushChecked(int result) {
+  if (result == -1) ePrintf(2, "VODizadad Error \n");
+  pushNumber(result);
+}
+
+// The four arguments of a display request, popped last first.
+struct Mode {
+  int w, h, bpp, mode;
+};
+
+Mode popMode() {
+  Mode m;
+  m.mode = popInt();
+  m.bpp = popInt();
+  m.h = popInt();
+  m.w = popInt();
+  return m;
+}
+
+}  // namespace
+
+static void basSetDefaults() {
+  Mode m = popMode();
+  pushChecked(setdefaults(m.w, m.h, m.bpp, m.mode));
+}
+
+static void basSetDisplay() {
+  Mode m = popMode();
+  pushChecked(setdisplay(m.w, m.h, m.bpp, m.mode));
+}
+
+static void basSetAlphaChannel() { pushNumber(setalphachannel(popInt())); }
+
+static void basSetCaption() {
+  char *title = popString();
+  int result = setcaption(title);
+  eFree(title);
+  pushChecked(result);
+}
+
+static void basCaption() {
+  char *title = nullptr;
+  caption(&title);
+  pushString(title ? title : "");
+}
+
+static void basDisplayMode() { pushNumber(displaymode()); }
+static void basDisplayWidth() { pushNumber(displaywidth()); }
+static void basDisplayHeight() { pushNumber(displayheight()); }
+static void basDisplayBpp() { pushNumber(displaybpp()); }
 
 const BuiltinRow displayBuiltins[] = {
     {"setdefaults", basSetDefaults, 4, 0},

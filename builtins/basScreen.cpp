@@ -1,41 +1,156 @@
 // Built-in wrappers for virtual screens, viewports, offsets and the refresh.
 // Each wrapper pops its arguments (last first), does its work and pushes one
 // result; the table at the end binds every name of the family to its wrapper.
+// Screens 0..7 are the program's: a higher number is reported, and one past
+// the engine's table (8 is the debugger's screen) never reaches the engine.
+#include <initializer_list>
+
+#include "VODizadad.h"
 #include "builtin.h"
-#include "builtins/basNotYet.h"
+#include "error.h"
+#include "screen.h"
 #include "stack.h"
 
-OMB_NOT_YET(basScreen, "Screen")
-OMB_NOT_YET(basScreenZ, "ScreenZ")
-OMB_NOT_YET(basLastScreen, "LastScreen")
-OMB_NOT_YET(basDirectScreen, "DirectScreen")
-OMB_NOT_YET(basScreenOpen, "ScreenOpen")
-OMB_NOT_YET(basScreenClose, "ScreenClose")
-OMB_NOT_YET(basScreenClone, "ScreenClone")
-OMB_NOT_YET(basScreenCopy, "ScreenCopy")
-OMB_NOT_YET(basScreenFade, "ScreenFade")
-OMB_NOT_YET(basScreenFadeIn, "ScreenFadeIn")
-OMB_NOT_YET(basScreenCrossFade, "ScreenCrossFade")
-OMB_NOT_YET(basScreenAlpha, "ScreenAlpha")
-OMB_NOT_YET(basScreenLock, "ScreenLock")
-OMB_NOT_YET(basScreenUnlock, "ScreenUnlock")
-OMB_NOT_YET(basScreenRect, "ScreenRect")
-OMB_NOT_YET(basXScreenRect, "XScreenRect")
-OMB_NOT_YET(basYScreenRect, "YScreenRect")
-OMB_NOT_YET(basWScreenRect, "WScreenRect")
-OMB_NOT_YET(basHScreenRect, "HScreenRect")
-OMB_NOT_YET(basFlagScreenRect, "FlagScreenRect")
-OMB_NOT_YET(basScreenWidth, "ScreenWidth")
-OMB_NOT_YET(basScreenHeight, "ScreenHeight")
-OMB_NOT_YET(basOffset, "Offset")
-OMB_NOT_YET(basXOffset, "XOffset")
-OMB_NOT_YET(basYOffset, "YOffset")
-OMB_NOT_YET(basCls, "Cls")
-OMB_NOT_YET(basScreenSwap, "ScreenSwap")
-OMB_NOT_YET(basSetAutoBack, "SetAutoBack")
-OMB_NOT_YET(basDualPlayfield, "DualPlayfield")
-OMB_NOT_YET(basWaitVbl, "WaitVbl")
-OMB_NOT_YET(basFps, "Fps")
+namespace {
+
+int popInt() { return numberToInt(popNumber()); }
+
+// Trailing optional argument: popped when present, else the default.
+int popOptional(int present, int fallback) { return argCount >= present ? popInt() : fallback; }
+
+void pushChecked(int result) {
+  if (result == -1) ePrintf(2, "VODizadad Error \n");
+  pushNumber(result);
+}
+
+// The screen-number check of screen, screenz and screenopen.  Returns true
+// when the engine may be called: after the report, the debugger may let
+// the program go on, and a number past the table must not be used then.
+bool screenAllowed(int n, const char *message) {
+  if (n > 7) ePrintf(2, "%s", message);
+  return n <= 8;
+}
+
+const char *const kScreenRange = "VODizadad  Error:you can use 0 to 7 screen !!! \n";
+const char *const kCloneRange = "VODizadad Error:you can use 0 to 7 screen !!! \n";
+const char *const kCopyRange = "VODizadad Error: Error:you can use 0 to 7 screen !!! \n";
+
+}  // namespace
+
+static void basScreen() {
+  int n = popOptional(1, -1);
+  if (!screenAllowed(n, kScreenRange)) return pushNumber(-1);
+  pushChecked(screen(n));
+}
+
+static void basScreenZ() {
+  int z = popOptional(2, -1);
+  int n = popInt();
+  if (!screenAllowed(n, kScreenRange)) return pushNumber(-1);
+  pushChecked(screenz(n, z));
+}
+
+static void basLastScreen() { pushChecked(lastscreen()); }
+
+static void basDirectScreen() { pushChecked(directscreen()); }
+
+static void basScreenOpen() {
+  int flag = popInt(), dh = popInt(), dw = popInt(), dy = popInt(), dx = popInt();
+  int h = popInt(), w = popInt(), n = popInt();
+  if (!screenAllowed(n, kScreenRange)) return pushNumber(-1);
+  pushChecked(screenopen(n, w, h, dx, dy, dw, dh, flag));
+}
+
+static void basScreenClose() { pushChecked(screenclose(popInt())); }
+
+static void basScreenClone() {
+  int flag = popInt(), h = popInt(), w = popInt(), y = popInt(), x = popInt();
+  int s = popInt(), n = popInt();
+  if (!screenAllowed(n, kCloneRange)) return pushNumber(-1);
+  pushChecked(screenclone(n, s, x, y, w, h, flag));
+}
+
+static void basScreenCopy() {
+  int yd = popInt(), xd = popInt(), nd = popInt();
+  int h = popInt(), w = popInt(), y = popInt(), x = popInt(), n = popInt();
+  bool usable = true;
+  for (int k : {n, nd})
+    if (k < 0 || k > 7) {
+      ePrintf(2, "%s", kCopyRange);
+      if (k < 0 || k > 8) usable = false;
+    }
+  if (!usable) return pushNumber(-1);
+  pushChecked(screencopy(n, x, y, w, h, nd, xd, yd));
+}
+
+static void basScreenFade() {
+  int t = popOptional(2, -1);
+  int n = popInt();
+  pushChecked(screenfade(n, t));
+}
+
+// screenfadein and screencrossfade take n alone (a query) or n, image and
+// time; with two arguments both are consumed and the call is a query.
+struct FadeArgs {
+  int n, i, t;
+};
+
+static FadeArgs popFadeArgs() {
+  FadeArgs a = {0, -1, -1};
+  if (argCount >= 3) a.t = popInt();
+  if (argCount >= 2) a.i = popInt();
+  a.n = popInt();
+  if (argCount == 2) a.t = -1;
+  return a;
+}
+
+static void basScreenFadeIn() {
+  FadeArgs a = popFadeArgs();
+  pushChecked(screenfadein(a.n, a.i, a.t));
+}
+
+static void basScreenCrossFade() {
+  FadeArgs a = popFadeArgs();
+  pushChecked(screencrossfade(a.n, a.i, a.t));
+}
+
+static void basScreenAlpha() {
+  int a = popInt();
+  int n = popInt();
+  pushChecked(screenalpha(n, a));
+}
+
+static void basScreenLock() { pushChecked(screenlock(popInt())); }
+static void basScreenUnlock() { pushChecked(screenunlock(popInt())); }
+
+static void basScreenRect() {
+  int flag = popInt(), h = popInt(), w = popInt(), y = popInt(), x = popInt();
+  pushNumber(screenrect(x, y, w, h, flag));
+}
+
+static void basXScreenRect() { pushNumber(xscreenrect()); }
+static void basYScreenRect() { pushNumber(yscreenrect()); }
+static void basWScreenRect() { pushNumber(wscreenrect()); }
+static void basHScreenRect() { pushNumber(hscreenrect()); }
+static void basFlagScreenRect() { pushNumber(flagscreenrect()); }
+static void basScreenWidth() { pushNumber(screenwidth()); }
+static void basScreenHeight() { pushNumber(screenheight()); }
+
+static void basOffset() {
+  int y = popInt();
+  int x = popInt();
+  offset(x, y);
+  pushNumber(0);
+}
+
+static void basXOffset() { pushNumber(xoffset()); }
+static void basYOffset() { pushNumber(yoffset()); }
+static void basCls() { pushNumber(cls()); }
+static void basScreenSwap() { pushChecked(screenswap()); }
+static void basSetAutoBack() { pushNumber(autoback(popOptional(1, -1))); }
+static void basDualPlayfield() { pushNumber(dualplayfield(popOptional(1, -1))); }
+static void basWaitVbl() { pushChecked(waitvbl()); }
+static void basFps() { pushNumber(fps(popOptional(1, -1))); }
 
 const BuiltinRow screenBuiltins[] = {
     {"screen", basScreen, 0, 1},
