@@ -30,7 +30,7 @@ def value(text):
 
 
 def parse(path):
-    spec = {"expect": [], "stderr": [], "stderr-has": [], "status": 0, "args": [],
+    want = {"expect": [], "stderr": [], "stderr-has": [], "status": 0, "args": [],
             "fixture": [], "errfile": [], "stdin": [], "timeout": 10.0, "has_stderr": False,
             "has_errfile": False}
     with open(path, encoding="latin-1") as f:
@@ -40,20 +40,20 @@ def parse(path):
                 continue
             key, text = m.group(1), value(m.group(2))
             if key == "status":
-                spec["status"] = int(text)
+                want["status"] = int(text)
             elif key == "timeout":
-                spec["timeout"] = float(text)
+                want["timeout"] = float(text)
             elif key == "args":
-                spec["args"] += text.split()
+                want["args"] += text.split()
             elif key == "stderr":
-                spec["has_stderr"] = True
-                spec["stderr"].append(text)
+                want["has_stderr"] = True
+                want["stderr"].append(text)
             elif key == "errfile":
-                spec["has_errfile"] = True
-                spec["errfile"].append(text)
+                want["has_errfile"] = True
+                want["errfile"].append(text)
             else:
-                spec[key].append(text)
-    return spec
+                want[key].append(text)
+    return want
 
 
 def lines(data):
@@ -78,13 +78,13 @@ def main():
     ap.add_argument("--fixtures", required=True)
     ap.add_argument("script")
     opts = ap.parse_args()
-    spec = parse(opts.script)
+    want = parse(opts.script)
 
     work = tempfile.mkdtemp(prefix="ombtest-")
     try:
         program = os.path.join(work, os.path.basename(opts.script))
         shutil.copy(opts.script, program)
-        for name in spec["fixture"]:
+        for name in want["fixture"]:
             src = os.path.join(opts.fixtures, name)
             dst = os.path.join(work, os.path.basename(name))
             if os.path.isdir(src):
@@ -93,35 +93,35 @@ def main():
                 shutil.copy(src, dst)
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         env.pop("DISPLAY", None)
-        stdin = ("\n".join(spec["stdin"]) + "\n").encode() if spec["stdin"] else b""
+        stdin = ("\n".join(want["stdin"]) + "\n").encode() if want["stdin"] else b""
         try:
-            proc = subprocess.run([opts.runtime, os.path.basename(program)] + spec["args"],
+            proc = subprocess.run([opts.runtime, os.path.basename(program)] + want["args"],
                                   cwd=work, input=stdin, capture_output=True, env=env,
-                                  timeout=spec["timeout"])
+                                  timeout=want["timeout"])
         except subprocess.TimeoutExpired:
-            print(f"FAIL: no exit within {spec['timeout']} s")
+            print(f"FAIL: no exit within {want['timeout']} s")
             return 1
         ok = True
         out, err = lines(proc.stdout), lines(proc.stderr)
-        if out != spec["expect"]:
-            show("stdout", spec["expect"], out)
+        if out != want["expect"]:
+            show("stdout", want["expect"], out)
             ok = False
-        if spec["has_stderr"] and err != spec["stderr"]:
-            show("stderr", spec["stderr"], err)
+        if want["has_stderr"] and err != want["stderr"]:
+            show("stderr", want["stderr"], err)
             ok = False
         text = proc.stderr.decode("latin-1")
-        for want in spec["stderr-has"]:
+        for want in want["stderr-has"]:
             if want not in text:
                 print(f"--- stderr lacks: {want!r}")
                 ok = False
-        if proc.returncode != spec["status"]:
-            print(f"--- status: expected {spec['status']}, got {proc.returncode}")
+        if proc.returncode != want["status"]:
+            print(f"--- status: expected {want['status']}, got {proc.returncode}")
             ok = False
-        if spec["has_errfile"]:
+        if want["has_errfile"]:
             path = os.path.join(work, "Ombrel.err")
             got = lines(open(path, "rb").read()) if os.path.exists(path) else ["<no error file>"]
-            if got != spec["errfile"]:
-                show("Ombrel.err", spec["errfile"], got)
+            if got != want["errfile"]:
+                show("Ombrel.err", want["errfile"], got)
                 ok = False
         if not ok:
             print("--- stderr was:")
