@@ -110,9 +110,9 @@ def main():
             show("stderr", want["stderr"], err)
             ok = False
         text = proc.stderr.decode("latin-1")
-        for want in want["stderr-has"]:
-            if want not in text:
-                print(f"--- stderr lacks: {want!r}")
+        for piece in want["stderr-has"]:
+            if piece not in text:
+                print(f"--- stderr lacks: {piece!r}")
                 ok = False
         if proc.returncode != want["status"]:
             print(f"--- status: expected {want['status']}, got {proc.returncode}")
