@@ -1,0 +1,50 @@
+// Shared set-up of the engine unit tests: a dummy-driver display of a chosen
+// depth, a fresh screen table, and helpers that read the pixels a primitive
+// left on the current screen.  The hook table is saved and put back, so a
+// test that plugs in a fake image slot leaves nothing behind.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "VODizadad.h"
+#include "common.h"
+#include "graphics.h"
+#include "screen.h"
+
+typedef std::set<std::pair<int, int>> PixelSet;
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedHooks = engineHooks;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+      ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    }
+    resetEngine();
+  }
+  void TearDown() override {
+    resetEngine();
+    engineHooks = savedHooks;
+  }
+  // Open the display and screen 0 at the given depth.
+  void openDisplay(int w, int h, int bpp) {
+    ASSERT_EQ(setdisplay(w, h, bpp, 1), 0);
+    ASSERT_EQ(SDLdisplay->format->BitsPerPixel, bpp);
+  }
+  static SDL_Surface *current() { return SDLscreen[c_screen]; }
+  // Every pixel of the current screen whose raw value is not 0.
+  static PixelSet lit() {
+    PixelSet out;
+    SDL_Surface *s = current();
+    for (int y = 0; y < s->h; y++)
+      for (int x = 0; x < s->w; x++)
+        if (getpixel(s, x, y) != 0) out.insert({x, y});
+    return out;
+  }
+  static Uint32 displayPixel(int x, int y) { return getpixel(SDLdisplay, x, y); }
+  static int displayColour(int x, int y) { return rrgb(getpixel(SDLdisplay, x, y)); }
+
+  EngineHooks savedHooks;
+};
