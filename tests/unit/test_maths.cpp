@@ -1,9 +1,11 @@
 // The maths built-ins through their wrappers: truncation against floor,
 // halves rounding down, double-precision min/max, 32-bit bit operations, the
-// generator's fixed arithmetic, hex and bin texts, and NaN/infinity results.
+// generator's fixed arithmetic and its repeatable sequences across runs of the
+// run-time, hex and bin texts, and NaN/infinity results.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -155,4 +157,46 @@ TEST_F(Maths, RndOfAValueThatIsNoNumberIsOne) {
   srand(9);
   rand();
   EXPECT_EQ(next, rand());
+}
+
+namespace {
+
+// Standard output of the run-time on a one-off program (headless).
+std::string runProgram(const std::string &source) {
+  char dir[] = "/tmp/omb_rnd_XXXXXX";
+  if (!mkdtemp(dir)) return "<no temp dir>";
+  std::string path = std::string(dir) + "/seq.ombsrc";
+  if (FILE *f = fopen(path.c_str(), "w")) {
+    fputs(source.c_str(), f);
+    fclose(f);
+  }
+  std::string command = std::string("cd ") + dir +
+                        " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" OMB_RUNTIME
+                        "' seq.ombsrc 2>/dev/null; rm -rf '" +
+                        dir + "'";
+  std::string out;
+  if (FILE *p = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The same seed, and also no seed at all, give the same numbers in every run.
+TEST(RndAcrossRuns, SequencesRepeat) {
+  const char *seeded = "randomize(5)\nprint rnd(); \" \"; rnd(100); \" \"; rnd(7)\n";
+  const char *unseeded = "print rnd(); \" \"; rnd(1000)\n";
+  std::string first = runProgram(seeded), second = runProgram(seeded);
+  srand(5);
+  int r1 = rand(), r2 = rand(), r3 = rand();
+  std::string want =
+      std::to_string(r1) + " " + std::to_string(r2 % 99 + 1) + " " + std::to_string(r3 % 6 + 1);
+  EXPECT_EQ(first, want + "\n");
+  EXPECT_EQ(second, first);
+  std::string a = runProgram(unseeded), b = runProgram(unseeded);
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
 }
