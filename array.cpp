@@ -20,6 +20,10 @@ struct ArrayState {
   Array **retired = nullptr;
   int retiredCount = 0;
   int retiredSize = 0;
+  // The cell found last: a read-modify-write of one element looks the same
+  // key up two or three times in a row, and one comparison then answers.
+  Array *lastArray = nullptr;
+  int lastCell = 0;
 };
 
 ArrayState state;
@@ -131,6 +135,9 @@ int popKey(char *key, const char *name) {
 // with *insertAt set to the place that keeps the cells sorted.
 int searchKey(Array *a, const char *key, int *insertAt) {
   ArrayCell *cells = arrayCells(a);
+  if (state.lastArray == a && state.lastCell < a->lower[0] &&
+      strcmp(key, cells[state.lastCell].key) == 0)
+    return state.lastCell;
   int lo = 0, hi = a->lower[0] - 1;
   while (lo <= hi) {
     int mid = (lo + hi) / 2;
@@ -139,11 +146,19 @@ int searchKey(Array *a, const char *key, int *insertAt) {
       hi = mid - 1;
     else if (c > 0)
       lo = mid + 1;
-    else
+    else {
+      state.lastArray = a;
+      state.lastCell = mid;
       return mid;
+    }
   }
   if (insertAt) *insertAt = lo;
   return -1;
+}
+
+// The cells of a were moved, erased or freed: the remembered cell is stale.
+inline void forgetCells(Array *a) {
+  if (state.lastArray == a) state.lastArray = nullptr;
 }
 
 void clearCell(ArrayCell *cell) {
@@ -426,6 +441,7 @@ int insertDynamicCell(Array *a, int index) {
   if (used >= a->upper[0] - 1) return 0;  // could not grow: the store is refused
   if (index < 0) index = 0;
   if (index > used) index = used;
+  forgetCells(a);
   ArrayCell *cells = arrayCells(a);
   memmove(cells + index + 1, cells + index, sizeof(ArrayCell) * (size_t)(used - index));
   cells[index].key = nullptr;
@@ -514,6 +530,7 @@ void eraseArray(Symbol *s) {
   Array *a = getArray(s);
   if (!a) return;
   if (a->isDynamic) {
+    forgetCells(a);
     ArrayCell *cells = arrayCells(a);
     for (int i = 0; i < a->upper[0]; i++) clearCell(&cells[i]);
     a->lower[0] = 0;
@@ -546,6 +563,7 @@ void eraseArrayElement(Symbol *s) {
   if (popKey(key, s->name) < 0) return;
   int index = searchKey(a, key, nullptr);
   if (index < 0) return;
+  forgetCells(a);
   ArrayCell *cells = arrayCells(a);
   int used = a->lower[0];
   clearCell(&cells[index]);
@@ -642,6 +660,7 @@ void getArrayIndexes() {
 
 void freeArray(Array *a) {
   if (!a) return;
+  forgetCells(a);
   if (a->isDynamic) {
     ArrayCell *cells = arrayCells(a);
     for (int i = 0; cells && i < a->upper[0]; i++) clearCell(&cells[i]);
