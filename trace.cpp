@@ -30,8 +30,8 @@ int parseLineId = 0;
 
 namespace {
 
-// One read takes at most this many characters, so the normalised line (one
-// more for an added line feed) and its terminator always fit the buffer.
+// One read takes at most this many characters, so the line (with one more
+// for a completed or added line end) and its terminator always fit the buffer.
 constexpr int MAX_LINE_READ = LINE_BUFFER_SIZE - 3;
 constexpr int TAG_SIZE = 18;
 
@@ -62,6 +62,15 @@ int readLine(FILE *f) {
       }
       break;
     }
+  }
+  // A line cut at the limit between its CR and LF keeps the pair together,
+  // so the carriage return never reaches the lexer on its own.
+  if (n == MAX_LINE_READ && lineBuffer[n - 1] == '\r') {
+    int next = getc(f);
+    if (next == '\n')
+      lineBuffer[n++] = '\n';
+    else if (next != EOF)
+      ungetc(next, f);
   }
   lineBuffer[n] = '\0';
   return n;
@@ -214,17 +223,18 @@ void fixEol() {
 }
 
 int getChar() {
-  for (;;) {
-    if (eofFlag) return -1;
-    if (lineBufferPos == -1 && traceState.ungotFirst) {
-      traceState.ungotFirst = false;  // hand out the first character again
-    } else if (lineBufferPos < 0 || lineBufferPos >= LINE_BUFFER_SIZE - 1 ||
-               lineBuffer[lineBufferPos + 1] == '\0') {
-      if (!fetchLine()) return -1;
-      continue;
-    }
-    return (unsigned char)lineBuffer[++lineBufferPos];
-  }
+  if (eofFlag) return -1;
+  // -1 asks for a new line, except right after ungetChar stepped back over
+  // the first character of the line.
+  bool needLine;
+  if (lineBufferPos == -1)
+    needLine = !traceState.ungotFirst;
+  else
+    needLine = lineBufferPos < -1 || lineBufferPos >= LINE_BUFFER_SIZE - 1 ||
+               lineBuffer[lineBufferPos + 1] == '\0';
+  if (needLine && !fetchLine()) return -1;  // a fetched line is never empty
+  traceState.ungotFirst = false;
+  return (unsigned char)lineBuffer[++lineBufferPos];
 }
 
 void ungetChar() {
