@@ -185,9 +185,179 @@ inline bool anyFlag() {
   return exitForFlag | exitRoutineFlag | exitDoFlag | exitWhileFlag | continueFlag;
 }
 
+// ---- numbers without the stack ---------------------------------------------
+//
+// Where an opcode pops an operand as a number, the operand's value can be
+// computed straight into a register: numberOf(n) gives exactly what eval(n)
+// followed by a number pop would give.  Operand order is kept: a left
+// operand is read before the right one only when the right one is a leaf,
+// which cannot change any variable; otherwise the left operand is pushed as
+// usual (a variable as a reference, read after the right one has run).
+
+Number evalNumberSlow(Node *node);
+
+inline bool isLeaf(const Node *n) {
+  return n->op == OpFloat || n->op == OpInt || n->op == OpVar || n->op == OpConstGet ||
+         n->op == OpString;
+}
+
+inline bool isConstant(const Node *n) { return n->op == OpFloat || n->op == OpInt; }
+
+// Opcodes whose result is a Number whatever their operands hold.
+inline bool alwaysNumber(const Node *n) {
+  switch (n->op) {
+    case OpFloat:
+    case OpInt:
+    case OpSub:
+    case OpMul:
+    case OpDiv:
+    case OpIDiv:
+    case OpMod:
+    case OpPower:
+    case OpNegate:
+    case OpCmp:
+    case OpAnd:
+    case OpOr:
+    case OpNot:
+    case OpXor:
+    case OpOrBits:
+    case OpShl:
+    case OpShr:
+    case OpIn:
+      return true;
+    default:
+      return false;
+  }
+}
+
+inline Number numberOf(Node *n) {
+  switch (n->op) {
+    case OpFloat:
+      return n->value.fValue;
+    case OpInt:
+      return n->value.iValue;
+    case OpVar: {
+      int index = slotOf(n->value.symbol);
+      if (index >= 0 && index < STACK_SIZE) {
+        Variant *v = follow(&stack[index]);
+        if (v->datatype == DATA_NUMBER) return v->value.number;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return evalNumberSlow(n);
+}
+
+// The right operand as a number if it is a constant or a variable that holds
+// a number right now; false when it has to be evaluated.
+inline bool leafNumberNow(Node *n, Number *r) {
+  if (n->op == OpFloat) {
+    *r = n->value.fValue;
+    return true;
+  }
+  if (n->op == OpInt) {
+    *r = n->value.iValue;
+    return true;
+  }
+  if (n->op == OpVar) {
+    int index = slotOf(n->value.symbol);
+    if (index >= 0 && index < STACK_SIZE) {
+      Variant *v = follow(&stack[index]);
+      if (v->datatype == DATA_NUMBER) {
+        *r = v->value.number;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Both operands of an operator that pops them as numbers.
+inline void operands(Node *node, Number *l, Number *r) {
+  Node *left = node->left, *right = node->right;
+  if (isLeaf(right)) {
+    *l = numberOf(left);
+    *r = numberOf(right);
+  } else if (isConstant(left)) {
+    *r = numberOf(right);
+    *l = numberOf(left);
+  } else {
+    eval(left);
+    *r = numberOf(right);
+    *l = popNum();
+  }
+}
+
+inline Number divide(Number l, Number r) {
+  if (r == 0) ePrintf(2, "Division by zero");
+  return l / r;
+}
+
+inline Number integerDivide(Number l, Number r) {
+  if (r == 0) ePrintf(2, "Division by zero");
+  return floor((double)(l / r));
+}
+
+// A comparison whose right operand is known to give a Number; false (and a
+// report) for an operator code outside 1..6.
+inline Number compareNumbers(int op, Number l, Number r) {
+  bool ok;
+  bool result = cmpNumbers(op, l, r, &ok);
+  if (!ok) {
+    ePrintf(2, "numberCompare: bad operator");
+    return 0;
+  }
+  return result ? 1 : 0;
+}
+
+Number evalNumberSlow(Node *node) {
+  Number l, r;
+  switch (node->op) {
+    case OpSub:
+      operands(node, &l, &r);
+      return l - r;
+    case OpMul:
+      operands(node, &l, &r);
+      return l * r;
+    case OpDiv:
+      operands(node, &l, &r);
+      return divide(l, r);
+    case OpIDiv:
+      operands(node, &l, &r);
+      return integerDivide(l, r);
+    case OpPower:
+      operands(node, &l, &r);
+      return pow((double)l, (double)r);
+    case OpAdd:
+      if (!alwaysNumber(node->right)) break;
+      operands(node, &l, &r);
+      return l + r;
+    case OpCmp:
+      if (!alwaysNumber(node->right)) break;
+      operands(node, &l, &r);
+      return compareNumbers(node->value.iValue, l, r);
+    case OpNegate:
+      return -numberOf(node->left);
+    case OpNot:
+      return numberOf(node->left) == 0 ? 1 : 0;
+    case OpAnd:
+      if (numberOf(node->left) == 0) return 0;
+      return numberOf(node->right) != 0 ? 1 : 0;
+    case OpOr:
+      if (numberOf(node->left) != 0) return 1;
+      return numberOf(node->right) != 0 ? 1 : 0;
+    default:
+      break;
+  }
+  eval(node);
+  return popNum();
+}
+
 // ---- statements that do more than a few lines ------------------------------
 
-void runPrint(Node *node) {
+[[gnu::noinline]] void runPrint(Node *node) {
   int handle = 0;
   if (node->left) {
     eval(node->left);
@@ -221,7 +391,7 @@ void runPrint(Node *node) {
   }
 }
 
-void runFor(Node *node) {
+[[gnu::noinline]] void runFor(Node *node) {
   int index = slotOf(node->value.symbol);
   eval(node->left);
   Number end = popNum();
@@ -235,7 +405,7 @@ void runFor(Node *node) {
   }
 }
 
-void runForStep(Node *node) {
+[[gnu::noinline]] void runForStep(Node *node) {
   int index = slotOf(node->value.symbol);
   eval(node->left);
   Number step = popNum();
@@ -270,7 +440,7 @@ Array *eachArray(Symbol *s) {
   return v->value.array;
 }
 
-void runForEach(Node *node) {
+[[gnu::noinline]] void runForEach(Node *node) {
   Symbol *arraySymbol = node->left ? node->left->value.symbol : nullptr;
   if (!arraySymbol) return;
   Array *a = forEachArray(arraySymbol);
@@ -285,7 +455,7 @@ void runForEach(Node *node) {
 }
 
 // One case test chain; leaves exactly one 1 or 0 above the select value.
-void runCaseTests(Node *test) {
+[[gnu::noinline]] void runCaseTests(Node *test) {
   int base = tos;
   while (test) {
     switch (test->op) {
@@ -332,7 +502,7 @@ void runCaseTests(Node *test) {
   pushNum(0);
 }
 
-void runSelect(Node *node) {
+[[gnu::noinline]] void runSelect(Node *node) {
   eval(node->left);
   if (tos <= 0) return;
   Variant *v = topTarget();
@@ -359,7 +529,7 @@ void runSelect(Node *node) {
   while (tos >= selectSlot) dropTos();
 }
 
-void runOpen(Node *node) {
+[[gnu::noinline]] void runOpen(Node *node) {
   eval(node->left);
   char *name = popString();
   eval(node->right);
@@ -368,7 +538,7 @@ void runOpen(Node *node) {
   eFree(name);
 }
 
-void runConstGet(Node *node) {
+[[gnu::noinline]] void runConstGet(Node *node) {
   int index = node->value.symbol->stackPos;
   if (index < 0 || index >= STACK_SIZE) {
     ePrintf(2, "Can't fetch Const type %s", "Undefined");
@@ -383,7 +553,7 @@ void runConstGet(Node *node) {
     ePrintf(2, "Can't fetch Const type %s", datumNameOf(c->datatype));
 }
 
-void runConstSet(Node *node) {
+[[gnu::noinline]] void runConstSet(Node *node) {
   eval(node->left);
   if (tos <= 0) return;
   int index = node->value.symbol->stackPos;
@@ -443,8 +613,7 @@ void runVar(Node *node) {
   }
 }
 
-void runModulo() {
-  int32_t r = popInt();
+void runModulo(int32_t r) {
   if (!(tos > 0 && (isNumeric(topType()) || topType() == DATA_STRING))) {
     dropTos();
     pushNum(0);
@@ -461,8 +630,8 @@ void runModulo() {
   }
 }
 
-void runShift(bool left) {
-  int32_t count = popInt() & 31;
+void runShift(bool left, int32_t right) {
+  int32_t count = right & 31;
   if (!(tos > 0 && (isNumeric(topType()) || topType() == DATA_STRING))) {
     dropTos();
     pushNum(0);
@@ -475,7 +644,7 @@ void runShift(bool left) {
     pushNum(v >> count);
 }
 
-void runCmp(int op) {
+[[gnu::noinline]] void runCmp(int op) {
   if (tos <= 1) {
     numberCompare(op, 1);  // reports the underflow
     return;
@@ -667,6 +836,11 @@ void eval(Node *node) {
 
     // Assignment and arrays.
     case OpAssign:
+      if (alwaysNumber(node->right)) {
+        Number v = numberOf(node->right);
+        storeNumber(slotOf(node->value.symbol), v);
+        break;
+      }
       eval(node->right);
       assignTop(slotOf(node->value.symbol));
       break;
@@ -705,67 +879,71 @@ void eval(Node *node) {
 
     // Arithmetic.
     case OpAdd: {
-      eval(node->left);
-      eval(node->right);
-      if (tos > 0 && topTarget()->datatype == DATA_STRING) {
-        basConcat();
+      Node *right = node->right;
+      Number l, r;
+      if (alwaysNumber(right)) {
+        operands(node, &l, &r);
+        pushNum(l + r);
         break;
       }
-      Number r = popNum();
-      Number l = popNum();
+      eval(node->left);
+      if (!leafNumberNow(right, &r)) {
+        eval(right);
+        if (tos > 0 && topTarget()->datatype == DATA_STRING) {
+          basConcat();
+          break;
+        }
+        r = popNum();
+      }
+      l = popNum();
       pushNum(l + r);
       break;
     }
     case OpSub: {
-      eval(node->left);
-      eval(node->right);
-      Number r = popNum();
-      Number l = popNum();
+      Number l, r;
+      operands(node, &l, &r);
       pushNum(l - r);
       break;
     }
     case OpMul: {
-      eval(node->left);
-      eval(node->right);
-      Number r = popNum();
-      Number l = popNum();
+      Number l, r;
+      operands(node, &l, &r);
       pushNum(l * r);
       break;
     }
     case OpDiv: {
-      eval(node->left);
-      eval(node->right);
-      Number r = popNum();
-      Number l = popNum();
-      if (r == 0) ePrintf(2, "Division by zero");
-      pushNum(l / r);
+      Number l, r;
+      operands(node, &l, &r);
+      pushNum(divide(l, r));
       break;
     }
     case OpIDiv: {
-      eval(node->left);
-      eval(node->right);
-      Number r = popNum();
-      Number l = popNum();
-      if (r == 0) ePrintf(2, "Division by zero");
-      pushNum(floor((double)(l / r)));
+      Number l, r;
+      operands(node, &l, &r);
+      pushNum(integerDivide(l, r));
       break;
     }
     case OpMod:
+    case OpShl:
+    case OpShr: {
+      // The left operand's type matters, so it goes on the stack first.
       eval(node->left);
-      eval(node->right);
-      runModulo();
+      Number r;
+      if (!leafNumberNow(node->right, &r)) r = numberOf(node->right);
+      if (node->op == OpMod)
+        runModulo(numberToInt(r));
+      else
+        runShift(node->op == OpShl, numberToInt(r));
       break;
+    }
     case OpPower: {
-      eval(node->left);
-      eval(node->right);
-      double r = (double)popNum();
-      double l = (double)popNum();
-      pushNum(pow(l, r));
+      Number l, r;
+      operands(node, &l, &r);
+      pushNum(pow((double)l, (double)r));
       break;
     }
     case OpNegate:
-      eval(node->left);
-      pushNum(-popNum());
+      pushNum(-numberOf(node->left));
       break;
     case OpConcat:
       eval(node->left);
@@ -775,63 +953,45 @@ void eval(Node *node) {
 
     // Bit operators.
     case OpOrBits: {
-      eval(node->left);
-      eval(node->right);
-      int32_t r = popInt();
-      int32_t l = popInt();
-      pushNum(l | r);
+      Number l, r;
+      operands(node, &l, &r);
+      pushNum(numberToInt(l) | numberToInt(r));
       break;
     }
     case OpXor: {
-      eval(node->left);
-      eval(node->right);
-      int32_t r = popInt();
-      int32_t l = popInt();
-      pushNum(l ^ r);
+      Number l, r;
+      operands(node, &l, &r);
+      pushNum(numberToInt(l) ^ numberToInt(r));
       break;
     }
-    case OpShl:
-      eval(node->left);
-      eval(node->right);
-      runShift(true);
-      break;
-    case OpShr:
-      eval(node->left);
-      eval(node->right);
-      runShift(false);
-      break;
     case OpInv:
       ePrintf(2, "Inv is not implemented yet");
       break;
 
     // Logic, short-circuit.
     case OpAnd:
-      eval(node->left);
-      if (popNum() == 0) {
-        pushNum(0);
-      } else {
-        eval(node->right);
-        pushNum(popNum() != 0 ? 1 : 0);
-      }
-      break;
     case OpOr:
-      eval(node->left);
-      if (popNum() != 0) {
-        pushNum(1);
-      } else {
-        eval(node->right);
-        pushNum(popNum() != 0 ? 1 : 0);
-      }
-      break;
     case OpNot:
-      eval(node->left);
-      pushNum(popNum() == 0 ? 1 : 0);
+      pushNum(evalNumberSlow(node));
       break;
-    case OpCmp:
+    case OpCmp: {
+      Node *right = node->right;
+      Number l, r;
+      if (alwaysNumber(right)) {
+        operands(node, &l, &r);
+        pushNum(compareNumbers(node->value.iValue, l, r));
+        break;
+      }
       eval(node->left);
-      eval(node->right);
+      if (leafNumberNow(right, &r)) {
+        l = popNum();
+        pushNum(compareNumbers(node->value.iValue, l, r));
+        break;
+      }
+      eval(right);
       runCmp(node->value.iValue);
       break;
+    }
 
     // Sequences and control flow.
     case OpComma:
@@ -849,8 +1009,7 @@ void eval(Node *node) {
     case OpIf: {
       Node *branch = node->left;
       if (!branch) break;
-      eval(branch->left);
-      if (popNum() != 0)
+      if (numberOf(branch->left) != 0)
         eval(branch->right);
       else
         eval(node->right);
@@ -861,8 +1020,7 @@ void eval(Node *node) {
       break;
     case OpWhile:
       for (;;) {
-        eval(node->left);
-        if (popNum() == 0) break;  // Undefined and arrays read as 0
+        if (numberOf(node->left) == 0) break;  // Undefined and arrays read as 0
         eval(node->right);
         if (loopMustEnd(&exitWhileFlag)) break;
       }
@@ -1018,8 +1176,13 @@ void eval(Node *node) {
       runDestructor(popInt(), OpDestroy);
       break;
     case OpReturnValue:
-      eval(node->left);
-      setStack(localstart - 1);
+      if (alwaysNumber(node->left)) {
+        Number v = numberOf(node->left);
+        storeNumber(localstart - 1, v);
+      } else {
+        eval(node->left);
+        assignTop(localstart - 1);
+      }
       exitRoutineFlag = 1;
       break;
     case OpReturnSetValue:
