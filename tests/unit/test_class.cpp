@@ -13,6 +13,7 @@
 #include "builtin.h"
 #include "class.h"
 #include "error.h"
+#include "eval.h"
 #include "node.h"
 #include "stack.h"
 #include "symbol.h"
@@ -337,4 +338,145 @@ TEST_F(Classes, PopStringList) {
   }
   EXPECT_EQ(tos, 0);
   EXPECT_EQ(classSafeOnStack(), 1);
+}
+
+// Objects driven through the evaluator, as a program's trees drive them: a
+// small counter class implemented in C.
+namespace {
+
+int counterValue[8];
+int counterCount;
+std::vector<int> endedCounters;
+
+void counterNew(int classIndex, const char *) {
+  int start = argCount > 0 ? (int)popNumber() : 0;
+  for (int i = 1; i < argCount; i++) dropTos();
+  int pointer = ++counterCount % 8;
+  counterValue[pointer] = start;
+  pushNumber(addObject(classIndex, pointer));
+}
+void counterAdd(int, const char *) {
+  int n = (int)popNumber();
+  counterValue[me] += n;
+  pushNumber(0);
+}
+void counterGet(int, const char *) { pushNumber(counterValue[me]); }
+void counterEnd(int, const char *) {
+  endedCounters.push_back(me);
+  pushNumber(0);
+}
+void counterTotal(int, const char *) { pushNumber(me == 0 ? counterCount : -1); }
+void takesArgs() {
+  for (int i = 0; i < argCount; i++) dropTos();
+  pushNumber(nextObject);
+}
+
+class Objects : public Classes {
+ protected:
+  std::vector<Node *> trees;
+  std::vector<Symbol *> vars;
+  Symbol *klass = nullptr;
+  Symbol *probe = nullptr;
+  void SetUp() override {
+    Classes::SetUp();
+    resetEval();
+    counterCount = 0;
+    endedCounters.clear();
+    int c = addClass(0, "counter");
+    addMethod(c, "new", counterNew, 0, 1);
+    addMethod(c, "add", counterAdd, 1, 1);
+    addMethod(c, "get", counterGet, 0, 0);
+    addMethod(c, "del", counterEnd, 0, 0);
+    addMethod(c, "dtor", counterEnd, 0, 0);
+    addMethod(c, "total", counterTotal, 0, 0);
+    klass = findSymbol("counter", nullptr);
+    probe = new Symbol{};
+    probe->name = (char *)"probe";
+    probe->symboltype = SYM_BUILTIN;
+    probe->builtin = takesArgs;
+  }
+  void TearDown() override {
+    for (Node *n : trees) freeNode(n);
+    for (Symbol *s : vars) delete s;
+    delete probe;
+    resetEval();
+    Classes::TearDown();
+  }
+  Symbol *global(const char *name) {
+    Symbol *s = new Symbol{};
+    s->name = (char *)name;
+    s->symboltype = SYM_VARIABLE;
+    s->stackPos = addGlobalToStack();
+    stack[s->stackPos].datatype = DATA_UNDEFINED;
+    vars.push_back(s);
+    return s;
+  }
+  void run(Node *n) {
+    trees.push_back(n);
+    eval(n);
+  }
+  static Node *num(Number n) { return floatNode(OpFloat, n, nullptr, nullptr); }
+  static Node *var(Symbol *s) { return symbolNode(OpVar, s, nullptr, nullptr); }
+  static Node *method(int op, const char *name, Node *object, Node *args) {
+    return stringNode(op, (char *)name, object, args);
+  }
+  Number number(Symbol *s) { return getStackPointer(s->stackPos)->value.number; }
+};
+
+}  // namespace
+
+TEST_F(Objects, NewMethodCallsAndDelete) {
+  ASSERT_NE(klass, nullptr);
+  Symbol *c = global("c");
+  Symbol *x = global("x");
+  run(symbolNode(OpAssign, c, nullptr, symbolNode(OpNew, klass, num(5), nullptr)));
+  EXPECT_EQ(number(c), 1);
+  run(method(OpMethodCall, "add", var(c), num(3)));
+  run(symbolNode(OpAssign, x, nullptr, method(OpMethod, "get", var(c), nullptr)));
+  EXPECT_EQ(number(x), 8);
+  run(symbolNode(OpAssign, x, nullptr,
+                 symbolNode(OpClassMethod, klass,
+                            stringNode(OpComma, (char *)"total", nullptr, nullptr), nullptr)));
+  EXPECT_EQ(number(x), 1);
+  run(opNode(OpDelete, var(c), nullptr));
+  EXPECT_EQ(endedCounters, (std::vector<int>{1}));
+  EXPECT_EQ(objectList[1], nullptr);
+  // The handle is free again, and the stale one now names the new object.
+  run(symbolNode(OpAssign, x, nullptr, symbolNode(OpNew, klass, nullptr, nullptr)));
+  EXPECT_EQ(number(x), 1);
+  run(opNode(OpDestroy, var(x), nullptr));
+  EXPECT_EQ(endedCounters, (std::vector<int>{1, 2}));
+  EXPECT_EQ(tos, 0);
+}
+
+TEST_F(Objects, TemporaryObjectEndsWithTheCall) {
+  Symbol *x = global("x");
+  // probe(counter(7)): the object lives while probe runs (the next free
+  // handle is 2 then), and is deleted when the call is over.
+  run(symbolNode(
+      OpAssign, x, nullptr,
+      symbolNode(OpBuiltin, probe, symbolNode(OpNewTmp, klass, num(7), nullptr), nullptr)));
+  EXPECT_EQ(number(x), 2);
+  EXPECT_EQ(endedCounters, (std::vector<int>{1}));
+  EXPECT_EQ(objectList[1], nullptr);
+  EXPECT_EQ(createTos, 0);
+  EXPECT_EQ(tos, 0);
+}
+
+TEST_F(Objects, MissingMethodAndNullObjectLeaveOneResult) {
+  Symbol *c = global("c");
+  Symbol *x = global("x");
+  run(symbolNode(OpAssign, c, nullptr, symbolNode(OpNew, klass, nullptr, nullptr)));
+  testing::internal::CaptureStderr();
+  run(symbolNode(OpAssign, x, nullptr, method(OpMethod, "nothing", var(c), comma(num(1), num(2)))));
+  EXPECT_EQ(number(x), 0);
+  Symbol *zero = global("zero");
+  run(symbolNode(OpAssign, zero, nullptr, num(0)));
+  run(method(OpMethodCall, "get", var(zero), num(1)));
+  run(opNode(OpDelete, var(zero), nullptr));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Can't find method counter.nothing"), std::string::npos);
+  EXPECT_NE(err.find("can't resolve method null.get"), std::string::npos);
+  EXPECT_TRUE(endedCounters.empty());
+  EXPECT_EQ(tos, 0);
 }
