@@ -230,6 +230,38 @@ inline bool alwaysNumber(const Node *n) {
   }
 }
 
+// ---- one-dimensional static arrays without the index list ----------------
+//
+// a[i] on a static array of one dimension is by far the commonest element
+// access; its index is computed into a register and checked here.  Anything
+// else (more dimensions, keys, bounds reports) goes through the array unit
+// with the index list rebuilt on the stack as the tree would have pushed it.
+
+// The index expression of a one-index list, or null for any other list.
+inline Node *singleIndex(Node *list) {
+  if (list && list->op == OpComma && list->right && list->right->op == OpInt &&
+      list->right->value.iValue == 1 && list->left && list->left->op == OpComma &&
+      list->left->right == nullptr && list->left->left)
+    return list->left->left;
+  return nullptr;
+}
+
+inline Array *vectorOf(Symbol *s) {
+  int index = slotOf(s);
+  if (index < 0 || index >= STACK_SIZE) return nullptr;
+  Variant *v = follow(&stack[index]);
+  if (v->datatype != DATA_ARRAY) return nullptr;
+  Array *a = v->value.array;
+  if (!a || a->isDynamic || a->indexes != 1) return nullptr;
+  return a;
+}
+
+inline Variant *vectorCell(Array *a, Number at) {
+  int32_t i = numberToInt(at);
+  if (i < a->lower[0] || i > a->upper[0]) return nullptr;
+  return &arrayElements(a)[i - a->lower[0]];
+}
+
 inline Number numberOf(Node *n) {
   switch (n->op) {
     case OpFloat:
@@ -243,6 +275,22 @@ inline Number numberOf(Node *n) {
         if (v->datatype == DATA_NUMBER) return v->value.number;
       }
       break;
+    }
+    case OpArrayGet: {
+      Node *ix = singleIndex(n->left);
+      if (!ix || !vectorOf(n->value.symbol)) break;
+      Number at = numberOf(ix);
+      Array *a = vectorOf(n->value.symbol);  // again: the index may have run code
+      Variant *cell = a ? vectorCell(a, at) : nullptr;
+      if (!cell) {
+        pushNum(at);
+        pushNum(1);
+        getArrayElement(n->value.symbol);
+        return popNum();
+      }
+      if (cell->datatype == DATA_NUMBER) return cell->value.number;
+      if (cell->datatype == DATA_STRING) return textToNumber(cell->value.string);
+      return 0;
     }
     default:
       break;
@@ -844,15 +892,82 @@ void eval(Node *node) {
       eval(node->right);
       assignTop(slotOf(node->value.symbol));
       break;
-    case OpArraySet:
+    case OpArraySet: {
+      Node *ix = singleIndex(node->left);
+      Symbol *s = node->value.symbol;
+      if (ix && vectorOf(s)) {
+        Number at;
+        if (alwaysNumber(node->right)) {
+          Number v = numberOf(node->right);
+          at = numberOf(ix);
+          Array *a = vectorOf(s);
+          if (Variant *cell = a ? vectorCell(a, at) : nullptr) {
+            if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+            cell->datatype = DATA_NUMBER;
+            cell->value.number = v;
+            break;
+          }
+          pushNum(v);
+        } else {
+          eval(node->right);
+          at = numberOf(ix);
+          Array *a = vectorOf(s);
+          Variant *cell = a ? vectorCell(a, at) : nullptr;
+          int type = tos > 0 ? topTarget()->datatype : DATA_UNDEFINED;
+          if (cell && type == DATA_NUMBER) {
+            Number v = topTarget()->value.number;
+            tos--;
+            if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+            cell->datatype = DATA_NUMBER;
+            cell->value.number = v;
+            break;
+          }
+          if (cell && type == DATA_STRING) {
+            char *text = popString();  // taken over, or copied through a reference
+            if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+            cell->datatype = DATA_STRING;
+            cell->value.string = text;
+            break;
+          }
+        }
+        // Anything else: the array unit stores or reports, from the value and
+        // the index list as the tree would have pushed them.
+        pushNum(at);
+        pushNum(1);
+        setArrayElement(s);
+        break;
+      }
       eval(node->right);
       eval(node->left);
-      setArrayElement(node->value.symbol);
+      setArrayElement(s);
       break;
-    case OpArrayGet:
+    }
+    case OpArrayGet: {
+      Node *ix = singleIndex(node->left);
+      Symbol *s = node->value.symbol;
+      if (ix && vectorOf(s)) {
+        Number at = numberOf(ix);
+        Array *a = vectorOf(s);
+        Variant *cell = a ? vectorCell(a, at) : nullptr;
+        if (!cell) {
+          pushNum(at);
+          pushNum(1);
+          getArrayElement(s);
+          break;
+        }
+        if (tos >= stackMax) {
+          ePrintf(2, "copyStackItem: stack overflow");
+          break;
+        }
+        Variant *v = &stack[++tos];
+        v->datatype = DATA_REFERENCE;
+        v->value.ref = cell;
+        break;
+      }
       eval(node->left);
-      getArrayElement(node->value.symbol);
+      getArrayElement(s);
       break;
+    }
     case OpArrayPtr:
       pushArray(node->value.symbol);
       break;

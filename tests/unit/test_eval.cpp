@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "VODizadad.h"
+#include "array.h"
 #include "builtin.h"
 #include "error.h"
 #include "eval.h"
@@ -409,6 +410,45 @@ TEST_F(Eval, UnknownOpcodes) {
   EXPECT_NE(err.find("Unknown Opcode: 10"), std::string::npos) << err;
   EXPECT_NE(err.find("Opcode is undefined"), std::string::npos) << err;
   EXPECT_NE(err.find("Inv is not implemented yet"), std::string::npos) << err;
+}
+
+TEST_F(Eval, OneIndexStaticArrays) {
+  Symbol *a = global("a");
+  a->symboltype = SYM_ARRAY;
+  stack[a->stackPos].datatype = DATA_ARRAY;
+  stack[a->stackPos].value.array = nullptr;
+  // dim a[10]: bound 10, lower 0, one dimension
+  run(symbolNode(OpInitArray, a,
+                 comma(comma(num(10), intNode(OpInt, 0, nullptr, nullptr)),
+                       intNode(OpInt, 1, nullptr, nullptr)),
+                 nullptr));
+  auto index = [](Node *e) {
+    return comma(comma(e, nullptr), intNode(OpInt, 1, nullptr, nullptr));
+  };
+  run(symbolNode(OpArraySet, a, index(num(3)), num(5)));
+  run(symbolNode(OpArraySet, a, index(num(4)), str("x")));
+  run(symbolNode(OpArraySet, a, index(num(10)), op(OpMul, num(2), num(21))));
+  EXPECT_EQ(numberOf(op(OpAdd, symbolNode(OpArrayGet, a, index(num(3)), nullptr), num(1))), 6);
+  EXPECT_EQ(numberOf(op(OpSub, symbolNode(OpArrayGet, a, index(num(10)), nullptr), num(2))), 40);
+  EXPECT_EQ(textOf(op(OpAdd, symbolNode(OpArrayGet, a, index(num(4)), nullptr), str("y"))), "xy");
+  // Replacing a text by a number releases the text (checked under the leak checker).
+  run(symbolNode(OpArraySet, a, index(num(4)), num(1)));
+  EXPECT_EQ(numberOf(op(OpAdd, symbolNode(OpArrayGet, a, index(num(2.9L)), nullptr), num(0))), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(numberOf(op(OpAdd, symbolNode(OpArrayGet, a, index(num(11)), nullptr), num(0))), 0);
+  run(symbolNode(OpArraySet, a, index(num(-1)), num(7)));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("getStaticIndex: index 1 of array a above upper bounds (11>10)"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("getStaticIndex: index 1 of array a under lower bounds (-1<0)"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(tos, 0);
+  Variant *v = getStackPointer(a->stackPos);
+  ASSERT_EQ(v->datatype, DATA_ARRAY);
+  freeArray(v->value.array);
+  v->datatype = DATA_UNDEFINED;
 }
 
 // ---- calls ----
