@@ -2,22 +2,27 @@
 // the enum and the name table), the constructors and freeNode.
 #pragma once
 #include <cstdint>
+
 #include "data.h"
 
 struct Symbol;
 
-#define OMB_OPCODES(X)                                                                     \
-  X(Undefined) X(OpAdd) X(OpAnd) X(OpArgList) X(OpArrayGet) X(OpArrayPtr) X(OpArraySet)    \
-  X(OpAssign) X(OpBuiltin) X(OpBuiltinCall) X(OpCase) X(OpCaseCmp) X(OpCaseElse)           \
-  X(OpCaseRange) X(OpCaseSelect) X(OpClassMethod) X(OpClassMethodCall) X(OpClose) X(OpCmp) \
-  X(OpComma) X(OpConcat) X(OpConstGet) X(OpConstSet) X(OpContinue) X(OpDelete)            \
-  X(OpDestroy) X(OpDiv) X(OpDo) X(OpEnd) X(OpErase) X(OpExitDo) X(OpExitFor)               \
-  X(OpExitRoutine) X(OpExitWhile) X(OpFloat) X(OpFor) X(OpForEach) X(OpForStep)            \
-  X(OpFunction) X(OpFunctionCall) X(OpIDiv) X(OpIf) X(OpIfTrue) X(OpIn) X(OpInitArray)     \
-  X(OpInput) X(OpInt) X(OpInv) X(OpLineInput) X(OpMethod) X(OpMethodCall) X(OpMod)         \
-  X(OpMul) X(OpNegate) X(OpNew) X(OpNewTmp) X(OpNoOp) X(OpNot) X(OpOpen) X(OpOr)           \
-  X(OpOrBits) X(OpPower) X(OpPrint) X(OpPrintValue) X(OpReturnValue) X(OpReturnSetValue)   \
-  X(OpShl) X(OpShr) X(OpString) X(OpSub) X(OpUndefined) X(OpVar) X(OpWhile) X(OpXor)
+#define OMB_OPCODES(X)                                                                             \
+  X(Undefined)                                                                                     \
+  X(OpAdd) X(OpAnd) X(OpArgList) X(OpArrayGet) X(OpArrayPtr) X(OpArraySet) X(OpAssign)             \
+      X(OpBuiltin) X(OpBuiltinCall) X(OpCase) X(OpCaseCmp) X(OpCaseElse) X(OpCaseRange)            \
+          X(OpCaseSelect) X(OpClassMethod) X(OpClassMethodCall) X(OpClose) X(OpCmp) X(OpComma)     \
+              X(OpConcat) X(OpConstGet) X(OpConstSet) X(OpContinue) X(OpDelete) X(OpDestroy)       \
+                  X(OpDiv) X(OpDo) X(OpEnd) X(OpErase) X(OpExitDo) X(OpExitFor) X(OpExitRoutine)   \
+                      X(OpExitWhile) X(OpFloat) X(OpFor) X(OpForEach) X(OpForStep) X(OpFunction)   \
+                          X(OpFunctionCall) X(OpIDiv) X(OpIf) X(OpIfTrue) X(OpIn) X(OpInitArray)   \
+                              X(OpInput) X(OpInt) X(OpInv) X(OpLineInput) X(OpMethod)              \
+                                  X(OpMethodCall) X(OpMod) X(OpMul) X(OpNegate) X(OpNew)           \
+                                      X(OpNewTmp) X(OpNoOp) X(OpNot) X(OpOpen) X(OpOr) X(OpOrBits) \
+                                          X(OpPower) X(OpPrint) X(OpPrintValue) X(OpReturnValue)   \
+                                              X(OpReturnSetValue) X(OpShl) X(OpShr) X(OpString)    \
+                                                  X(OpSub) X(OpUndefined) X(OpVar) X(OpWhile)      \
+                                                      X(OpXor)
 
 enum Opcode : int32_t {
 #define OMB_OPCODE_ENUM(name) name,
@@ -54,3 +59,11 @@ Node *stringNode(int op, char *string, Node *left, Node *right);
 Node *symbolNode(int op, Symbol *symbol, Node *left, Node *right);
 Node *comma(Node *node1, Node *node2);
 void freeNode(Node *node);
+
+// Name of an opcode that may be out of range (never reads past opcodeName).
+const char *opcodeNameOf(int op);
+// Keep a literal text for the life of the process (string literals, method
+// names); returns the text.
+char *keepNodeText(char *text);
+// Release the literal texts (tests).
+void resetNodes();
