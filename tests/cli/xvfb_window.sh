@@ -1,0 +1,121 @@
+#!/bin/sh
+# A real window on a private Xvfb server: a program composites three
+# screens (a background, a viewport, a transparent overlay) and a screenshot
+# of the window must show exactly what it drew; closing the window (SIGTERM
+# arrives as a quit request) then ends the program with status 2.
+# Needs the packages xvfb, xauth, xdotool and imagemagick.
+# usage: xvfb_window.sh <ombrun> <tests dir>
+RT=$(readlink -f "$1")
+fail=0
+work=$(mktemp -d)
+XVFB_PID=
+PROG_PID=
+cleanup() {
+  [ -n "$PROG_PID" ] && kill "$PROG_PID" 2>/dev/null
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+
+for tool in Xvfb xdotool import /usr/bin/convert; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+# -displayfd picks a free display and reports it once clients are accepted.
+exec 3>display
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset >xvfb.log 2>&1 &
+XVFB_PID=$!
+exec 3>&-
+for _ in $(seq 200); do [ -s display ] && break; sleep 0.05; done
+[ -s display ] || { echo "FAIL: Xvfb did not start"; cat xvfb.log; exit 1; }
+DISPLAY=:$(head -1 display)
+export DISPLAY
+
+cat >window.ombsrc <<'EOF'
+setdisplay(200, 150, 32, 1)
+setcaption("ombwindowtest")
+setautoback(0)
+ink(rgb(255, 0, 0))
+bar(0, 0, 199, 149)
+ink(rgb(0, 0, 255))
+fillcircle(150, 100, 20)
+screenopen(1, 100, 100, 20, 20, 40, 30, 0)
+ink(rgb(0, 255, 0))
+bar(0, 0, 99, 99)
+screenopen(2, 200, 150, 0, 0, 200, 150, 2)
+ink(rgb(255, 255, 0))
+bar(100, 10, 119, 29)
+line(0, 140, 199, 140)
+screenswap()
+print "drawn"
+wait(20000)
+print "not closed"
+EOF
+
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$RT" window.ombsrc >out.txt 2>err.txt &
+PROG_PID=$!
+W=$(timeout 10 xdotool search --sync --name '^ombwindowtest$' | head -1)
+if [ -z "$W" ]; then
+  echo "FAIL: no window appeared"; cat err.txt; exit 1
+fi
+# Standard output goes to a file and is only flushed at exit, so the
+# picture itself says when the program has drawn: the overlay comes last.
+for _ in $(seq 50); do
+  import -window "$W" shot.png 2>import.log || { echo "FAIL: screenshot"; cat import.log; exit 1; }
+  ready=$(/usr/bin/convert shot.png -format '%[fx:int(255*p{110,20}.g+0.5)]' info: 2>/dev/null)
+  [ "$ready" = "255" ] && break
+  sleep 0.1
+done
+
+size=$(/usr/bin/convert shot.png -format '%w %h' info:)
+[ "$size" = "200 150" ] || { echo "FAIL: window is $size, expected 200 150"; fail=1; }
+
+# expect_px <x> <y> <r,g,b> <what>
+expect_px() {
+  got=$(/usr/bin/convert shot.png -format "%[fx:int(255*p{$1,$2}.r+0.5)],%[fx:int(255*p{$1,$2}.g+0.5)],%[fx:int(255*p{$1,$2}.b+0.5)]" info:)
+  if [ "$got" != "$3" ]; then
+    echo "FAIL pixel $1,$2 ($4): $got, expected $3"; fail=1
+  fi
+}
+expect_px 5 5 255,0,0 "background screen"
+expect_px 199 149 255,0,0 "background corner"
+expect_px 20 20 0,255,0 "viewport corner"
+expect_px 59 49 0,255,0 "viewport far corner"
+expect_px 60 49 255,0,0 "right of the viewport"
+expect_px 59 50 255,0,0 "below the viewport"
+expect_px 150 100 0,0,255 "circle centre"
+expect_px 150 119 0,0,255 "circle bottom row"
+expect_px 150 121 255,0,0 "below the circle"
+expect_px 110 20 255,255,0 "overlay bar"
+expect_px 99 20 255,0,0 "through the transparent overlay"
+expect_px 30 140 255,255,0 "overlay line over the viewport row"
+expect_px 30 139 255,0,0 "above the overlay line"
+
+# The whole picture, pixel for pixel, against the same drawing made here.
+/usr/bin/convert -size 200x150 xc:'rgb(255,0,0)' \
+  -fill 'rgb(0,255,0)' -draw 'rectangle 20,20 59,49' \
+  -fill 'rgb(255,255,0)' -draw 'rectangle 100,10 119,29' -draw 'rectangle 0,140 199,140' \
+  expected.png
+diffs=$(/usr/bin/convert shot.png expected.png -compose difference -composite \
+  -threshold 0 -format '%[fx:int(mean*w*h+0.5)]' info:)
+# Only the circle differs from the hand-made picture: count what lies inside it.
+circle=$(/usr/bin/convert shot.png -fill black -draw 'rectangle 125,75 175,125' \
+  expected.png -fill black -draw 'rectangle 125,75 175,125' \
+  -compose difference -composite -threshold 0 -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null | tail -1)
+[ "$circle" = "0" ] || { echo "FAIL: $circle pixels differ outside the circle"; fail=1; }
+[ -n "$diffs" ] && [ "$diffs" -gt 0 ] || { echo "FAIL: the circle is missing"; fail=1; }
+
+# Closing the window: SDL turns SIGTERM into a quit request.
+kill -TERM "$PROG_PID"
+status=0
+wait "$PROG_PID" || status=$?
+PROG_PID=
+[ "$status" = "2" ] || { echo "FAIL: exit status $status after close, expected 2"; fail=1; }
+grep -q 'not closed' out.txt && { echo "FAIL: the program outlived its window"; fail=1; }
+
+[ "$fail" = 0 ] && echo "xvfb window: all checks passed"
+exit $fail
