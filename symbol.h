@@ -55,6 +55,8 @@ extern int explicitFlag;    // OPTION EXPLICIT seen
 extern int commonFlag;      // a COMMON list is being parsed
 extern Stack *sharedStack;  // SHARED names of the routine being parsed
 
+// Symbols of the table are made only here (a private name index is kept
+// beside each one); a symbol's name never changes after creation.
 // Creates the symbol without the already-defined check (returnVar has
 // reported already when it creates a name that is visible).
 Symbol *createSymbol(const char *name, Symbol *scope, int symboltype);
