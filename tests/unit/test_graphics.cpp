@@ -232,7 +232,7 @@ TEST_P(DrawTest, PlotKeepsItsColourAsTheInk) {
   EXPECT_EQ(point(3, 240), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, DrawTest, ::testing::Values(32, 16));
+INSTANTIATE_TEST_SUITE_P(Depths, DrawTest, ::testing::Values(32, 16, 24, 8));
 
 typedef EngineTest ColourTest;
 
