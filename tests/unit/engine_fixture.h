@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -19,6 +20,9 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedHooks = engineHooks;
+    // Run by hand without a driver, SDL would pick the text-art one.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
       ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
     }
