@@ -103,3 +103,15 @@ TEST_F(Data, InitKeepsNothingReadable) {
   EXPECT_EQ(datapointer, 0);
   EXPECT_EQ(readdata(), nullptr);
 }
+
+// In the stop state a read error is still reported but the state stays.
+TEST_F(Data, StopStateSurvivesAReadError) {
+  error_type = 2;
+  error_description = "stop encountered";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(text("read"), "");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("0 it's out of range"), std::string::npos) << err;
+  EXPECT_EQ(error_type, 2);
+  EXPECT_STREQ(error_description, "stop encountered");
+}

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "VODizadad.h"
+#include "builtin_call.h"
 #include "dav_fixture.h"
 #include "file.h"
 
@@ -232,4 +234,44 @@ TEST_F(Files, CopyIsRecursiveAndMoveReplaces) {
   int status = filecopy("nothing-here", "dest");
   EXPECT_NE(status, 0);
   EXPECT_NE(status, -1);
+}
+
+namespace {
+
+class FileBuiltins : public callhelp::BuiltinTest {};
+
+}  // namespace
+
+// A copy or move program that cannot be started is the one failure the
+// wrappers report: "file Error \n" with the operation's own description.
+TEST_F(FileBuiltins, ProgramThatCannotStartIsReported) {
+  const char *oldPath = getenv("PATH");
+  std::string saved = oldPath ? oldPath : "";
+  struct Case {
+    const char *name;
+    const char *description;
+  } cases[] = {{"filecopy", "file copy error"},
+               {"filemove", "file move error"},
+               {"rename", "file rename error"},
+               {"filerename", "file rename error"}};
+  for (const Case &c : cases) {
+    resetErrors();
+    setenv("PATH", "/nonexistent-omb-dir", 1);
+    testing::internal::CaptureStderr();
+    Number result = callhelp::number(c.name, {"a", "b"});
+    std::string err = testing::internal::GetCapturedStderr();
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(result, -1) << c.name;
+    EXPECT_NE(err.find("file Error \n"), std::string::npos) << err;
+    EXPECT_EQ(error_type, 1);
+    EXPECT_STREQ(error_description, c.description);
+  }
+  // A program that runs and fails gives its status without a report.
+  resetErrors();
+  testing::internal::CaptureStderr();
+  Number status = callhelp::number("filecopy", {"/nonexistent-omb-source", "/tmp/omb-never"});
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_GT(status, 0);
+  EXPECT_EQ(err.find("file Error"), std::string::npos) << err;
+  EXPECT_EQ(error_type, 0);
 }
