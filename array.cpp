@@ -1,7 +1,8 @@
 // Static and dynamic arrays: declaration, element addressing, reading,
-// writing, erasing, the `in` test, bound queries and freeing.  Owns the list
-// of descriptors that a new `dim` displaced from their slots (ArrayState):
-// elements of those may still be referenced, so they are kept, not freed.
+// writing, erasing, the `in` test, bound queries and freeing.  Owns the lists
+// of descriptors that a new `dim` displaced from their slots (kept: their
+// elements may still be referenced) and of arrays a routine made in its
+// parameter slots (freed when it returns), in ArrayState.
 #include "array.h"
 
 #include <cmath>
@@ -14,12 +15,20 @@
 
 namespace {
 
+// A growable list of descriptors.
+struct ArrayList {
+  Array **items = nullptr;
+  int count = 0;
+  int size = 0;
+};
+
 struct ArrayState {
   // Descriptors a later `dim` replaced.  A reference to one of their
   // elements, or a routine that received the array, may still use them.
-  Array **retired = nullptr;
-  int retiredCount = 0;
-  int retiredSize = 0;
+  ArrayList retired;
+  // Arrays a routine made with `dim` in one of its parameter slots: they are
+  // the routine's own, freed when it returns (releaseArgumentSlot).
+  ArrayList dimmed;
   // The cell found last: a read-modify-write of one element looks the same
   // key up two or three times in a row, and one comparison then answers.
   Array *lastArray = nullptr;
@@ -32,16 +41,32 @@ ArrayState state;
 // length test never needs to look beyond the buffer.
 constexpr int KEY_BUFFER = ARRAY_MAX_KEY + 1;
 
-void retireArray(Array *a) {
+void listAdd(ArrayList *list, Array *a) {
   if (!a) return;
-  if (state.retiredCount == state.retiredSize) {
-    int size = state.retiredSize ? state.retiredSize * 2 : 16;
-    Array **grown = (Array **)eRealloc(state.retired, sizeof(Array *) * (size_t)size);
+  if (list->count == list->size) {
+    int size = list->size ? list->size * 2 : 16;
+    Array **grown = (Array **)eRealloc(list->items, sizeof(Array *) * (size_t)size);
     if (!grown) return;  // reported; the descriptor simply stays allocated
-    state.retired = grown;
-    state.retiredSize = size;
+    list->items = grown;
+    list->size = size;
   }
-  state.retired[state.retiredCount++] = a;
+  list->items[list->count++] = a;
+}
+
+bool listRemove(ArrayList *list, Array *a) {
+  for (int i = list->count - 1; i >= 0; i--) {
+    if (list->items[i] == a) {
+      list->items[i] = list->items[--list->count];
+      return true;
+    }
+  }
+  return false;
+}
+
+void listFree(ArrayList *list) {
+  for (int i = 0; i < list->count; i++) freeArray(list->items[i]);
+  eFree(list->items);
+  *list = ArrayList();
 }
 
 inline Variant *topItem() {
@@ -168,8 +193,8 @@ void clearCell(ArrayCell *cell) {
 }
 
 // Store a new descriptor in the symbol's own slot.  A descriptor held there
-// before is kept alive, unless the slot is a parameter: then it belongs to
-// the caller.
+// before is kept alive; in a parameter slot it is the caller's and is left
+// alone, unless this routine made it by an earlier dim.
 void storeDescriptor(Symbol *s, Array *a) {
   int pos = varStackPos(s);
   if (pos <= 0 || pos >= STACK_SIZE) {
@@ -179,10 +204,12 @@ void storeDescriptor(Symbol *s, Array *a) {
   Variant *slot = &stack[pos];
   bool parameter = s->scope && s->stackPos <= s->scope->args;
   if (slot->datatype == DATA_ARRAY) {
-    if (!parameter && slot->value.array != a) retireArray(slot->value.array);
+    Array *old = slot->value.array;
+    if (!parameter || listRemove(&state.dimmed, old)) listAdd(&state.retired, old);
   } else {
     clearSlot(slot);
   }
+  if (parameter) listAdd(&state.dimmed, a);
   slot->datatype = DATA_ARRAY;
   slot->value.array = a;
 }
@@ -689,8 +716,16 @@ void freeArraySlot(Variant *slot) {
   slot->datatype = DATA_UNDEFINED;
 }
 
+void releaseArgumentSlot(Variant *slot) {
+  if (!slot || slot->datatype != DATA_ARRAY) return;
+  if (!listRemove(&state.dimmed, slot->value.array)) return;  // the caller's array
+  freeArray(slot->value.array);
+  slot->value.array = nullptr;
+  slot->datatype = DATA_UNDEFINED;
+}
+
 void resetArrays() {
-  for (int i = 0; i < state.retiredCount; i++) freeArray(state.retired[i]);
-  eFree(state.retired);
+  listFree(&state.retired);
+  listFree(&state.dimmed);
   state = ArrayState();
 }

@@ -71,5 +71,10 @@ Array *forEachArray(Symbol *s);
 // holds no array, or no descriptor, is left alone).
 void freeArraySlot(Variant *slot);
 
+// Free the array in an argument slot that is being removed when the routine
+// made it itself (a dim of an array parameter); an array the caller passed is
+// left alone.
+void releaseArgumentSlot(Variant *slot);
+
 // Free the descriptors displaced by a new dim (tests).
 void resetArrays();

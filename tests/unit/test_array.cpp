@@ -694,18 +694,26 @@ TEST_F(Arrays, ArrayParameterRedimLeavesCallersArray) {
   parm.symboltype = SYM_ARRAY;
   parm.scope = &routine;
   parm.stackPos = 1;
-  pushNumber(1);
-  int base = tos;
-  pushArray(g);
   int savedStart = localstart;
-  localstart = base;
-  createDynamicArray(&parm);
-  Array *local = stack[base + 1].value.array;
-  EXPECT_NE(local, callers);
-  localstart = savedStart;
-  freeArraySlot(&stack[base + 1]);
-  tos = base;
-  dropTos();
+  for (int redims = 0; redims <= 2; redims++) {
+    pushNumber(1);
+    int base = tos;
+    pushArray(g);
+    localstart = base;
+    // Passed in and not replaced: the teardown leaves the caller's array.
+    releaseArgumentSlot(&stack[base + 1]);
+    EXPECT_EQ(stack[base + 1].value.array, callers);
+    for (int i = 0; i < redims; i++) createDynamicArray(&parm);
+    Array *local = stack[base + 1].value.array;
+    if (redims) EXPECT_NE(local, callers);
+    localstart = savedStart;
+    // The routine's own array goes with the frame (the sanitizer build
+    // reports it otherwise); the one a second dim displaced stays alive.
+    releaseArgumentSlot(&stack[base + 1]);
+    if (redims) EXPECT_EQ(stack[base + 1].datatype, DATA_UNDEFINED);
+    tos = base;
+    dropTos();
+  }
   EXPECT_EQ(arrayOf(g), callers);
   EXPECT_EQ(readKey(g, "k"), "1");
 }
