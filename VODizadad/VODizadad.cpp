@@ -60,11 +60,14 @@ static SDL_Surface *requestMode(int w, int h, int bpp, int mode) {
   return SDL_SetVideoMode(w, h, bpp, modeFlags(mode));
 }
 
-int setdisplay(int w, int h, int bpp, int mode) {
+// State of this unit beyond the named globals.
+static struct DisplayState {
   // Set while the 640 x 480 fallback is being tried, so a failing fallback
   // ends with no display instead of trying again.
-  static bool inFallback = false;
+  bool inFallback;
+} displayState;
 
+int setdisplay(int w, int h, int bpp, int mode) {
   display_mode = mode;
   SDLnoAlphaChannel = 0;
   if (mode < 0 || mode > 3) {
@@ -80,10 +83,10 @@ int setdisplay(int w, int h, int bpp, int mode) {
   if (!s) {
     display_mode = 1;
     SDLdisplay = SDL_GetVideoSurface();
-    if (!inFallback) {
-      inFallback = true;
+    if (!displayState.inFallback) {
+      displayState.inFallback = true;
       setdisplay(640, 480, 0, 1);
-      inFallback = false;
+      displayState.inFallback = false;
     }
     SDLautoback = 25;
     SDLautobacktime = (float)(SDL_GetTicks() + 25);

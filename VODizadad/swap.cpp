@@ -19,9 +19,12 @@ SDL_Surface *p_surf_screen[SCREENS], *p_surf_img[SCREENS], *p_surf_black[SCREENS
     *p_surf_screen_copy[SCREENS], *p_surf_img1[SCREENS], *p_surf_img2[SCREENS];
 Uint32 ui_flags[SCREENS];
 
-// 1 while screen n's cursor is drawn into its surface and not yet erased: a
-// re-entered swap must not put back a background it did not save.
-static int cursorDrawn[SCREENS];
+// State of this unit beyond the named tables.
+static struct SwapState {
+  // 1 while screen n's cursor is drawn into its surface and not yet erased:
+  // a re-entered swap must not put back a background it did not save.
+  int cursorDrawn[SCREENS];
+} swapState;
 
 static const int kCursorW = 9, kCursorH = 24;
 
@@ -94,7 +97,7 @@ static int drawCursor(int i) {
       blitSurface(glyph, nullptr, s, &to);
     }
     cursore_anim[i] = cursore_anim[i] >= 14 ? 0 : cursore_anim[i] + 1;
-    cursorDrawn[i] = 1;
+    swapState.cursorDrawn[i] = 1;
   } else if (cursore_state[i] >= 3) {
     if (SDLcursore_preserve[i]) SDL_FreeSurface(SDLcursore_preserve[i]);
     SDLcursore_preserve[i] = nullptr;
@@ -104,8 +107,8 @@ static int drawCursor(int i) {
 }
 
 static void restoreCursor(int i) {
-  if (cursore_state[i] != 2 || !cursorDrawn[i]) return;
-  cursorDrawn[i] = 0;
+  if (cursore_state[i] != 2 || !swapState.cursorDrawn[i]) return;
+  swapState.cursorDrawn[i] = 0;
   if (SDLscreen[i] && SDLcursore_preserve[i])
     copyPixels(SDLcursore_preserve[i], 0, 0, kCursorW, kCursorH, SDLscreen[i], oldstx[i] * 9,
                oldsty[i] * 13);
@@ -428,6 +431,6 @@ void resetFades() {
     stopFades(n);
     fadedelay[n] = 0;
     f_alpha[n] = 0;
-    cursorDrawn[n] = 0;
+    swapState.cursorDrawn[n] = 0;
   }
 }
