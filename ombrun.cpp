@@ -132,7 +132,7 @@ int interpret(int argc, char **argv) {
   return 0;
 }
 
-int main(int argc, char **argv) {
+int ombrunMain(int argc, char **argv) {
   remove(ERROR_FILE);
 
   int audio = 1, socket = 1, defaults = 1;

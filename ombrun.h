@@ -15,5 +15,7 @@ extern int cmdArgc;                    // arguments kept by the option scan
 // Last six characters of the name equal "ombrun", ignoring case.
 int isOwnName(const char *name);
 int interpret(int argc, char **argv);
+// The whole run: option scan, engine start-up, the program, shutdown.
+int ombrunMain(int argc, char **argv);
 // Restore the start-up state of the entry unit (tests).
 void resetEntry();

@@ -9,22 +9,18 @@
 #include "builtins/basNotYet.h"
 #include "environment.h"
 #include "error.h"
+#include "ombrun.h"
 #include "stack.h"
-
-// The argument table belongs to the entry unit.  Programs that do not link
-// it (the unit tests) see an empty command line instead of failing to link.
-extern char *cmdArgv[32] __attribute__((weak));
-extern int cmdArgc __attribute__((weak));
 
 namespace {
 
-constexpr int kArgSlots = 32;
+constexpr int kArgSlots = CMD_ARGV_SLOTS;
 
-int argumentCount() { return &cmdArgc ? cmdArgc : 0; }
+int argumentCount() { return cmdArgc; }
 
 // Word k of the command line counting from 0, or "" outside the table.
 const char *word(int k) {
-  if (!cmdArgv || k < 0 || k >= argumentCount() || k >= kArgSlots) return "";
+  if (k < 0 || k >= argumentCount() || k >= kArgSlots) return "";
   return cmdArgv[k] ? cmdArgv[k] : "";
 }
 
