@@ -300,6 +300,8 @@ void resetScreens() {
     SDLcursore_preserve[n] = nullptr;
   }
   resetFades();
+  pen_color = 0xffffff;
+  paper_color = 0;
   c_screen = 0;
   SDLlastscreen = 1;
   SDLdualplayfield = 0;
