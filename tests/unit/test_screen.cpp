@@ -609,3 +609,61 @@ TEST_F(DisplayTest, WaitTimeWaitsAndKeepsTheRefreshGoing) {
 }
 
 }  // namespace
+
+namespace {
+
+typedef EngineTest StartupTest;
+
+std::string startupCalls;
+
+TEST_F(StartupTest, DefaultsOpenTheWindowAndTheLayersInOrder) {
+  startupCalls.clear();
+  engineHooks.createfont = [] { return startupCalls += "font ", 0; };
+  engineHooks.createcursor = [] { return startupCalls += "cursor ", 0; };
+  engineHooks.autoupdatesprite = [](int m) {
+    return startupCalls += "sprites" + std::to_string(m) + " ", m;
+  };
+  engineHooks.autoupdatebob = [](int m) {
+    return startupCalls += "bobs" + std::to_string(m) + " ", m;
+  };
+  engineHooks.mouseshow = [] { return startupCalls += "mouse ", 0; };
+  engineHooks.changemouse = [](int n) {
+    return startupCalls += "pointer" + std::to_string(n) + " ", 0;
+  };
+  engineHooks.resetTables = [] { startupCalls += "tables "; };
+  ink(0x123456);
+  Palette[3] = 5;
+  ASSERT_EQ(initialize(0, 0, 1), 0);
+  EXPECT_EQ(startupCalls, "tables pointer0 font cursor sprites1 bobs1 mouse ");
+  EXPECT_EQ(displaywidth(), 640);
+  EXPECT_EQ(displayheight(), 480);
+  EXPECT_EQ(displaymode(), 1);
+  EXPECT_EQ(autoback(-1), 25);
+  EXPECT_EQ(lastscreen(), 0);
+  EXPECT_EQ(dualplayfield(-1), 0);
+  EXPECT_EQ(Palette[3], 0xc0c0ff);
+  EXPECT_EQ(SDLcol.r, 255);
+  EXPECT_EQ(SDLcol.b, 255);
+  EXPECT_EQ(error_type, 0);
+  startupCalls.clear();
+  EXPECT_EQ(setdefaults(320, 200, 32, 0), 0);
+  EXPECT_EQ(startupCalls, "pointer1 font cursor sprites1 bobs1 mouse ");
+  EXPECT_EQ(displaywidth(), 320);
+  EXPECT_EQ(displaymode(), 0);
+  terminate();
+}
+
+TEST_F(StartupTest, WithoutDefaultsThereIsNoScreen) {
+  startupCalls.clear();
+  engineHooks.createfont = [] { return startupCalls += "font ", 0; };
+  ASSERT_EQ(initialize(0, 0, 0), 0);
+  EXPECT_EQ(startupCalls, "");
+  EXPECT_EQ(SDLscreen[0], nullptr);
+  EXPECT_EQ(SDLscreen_live[0], 0);
+  EXPECT_EQ(autoback(-1), 0);
+  EXPECT_EQ(line(0, 0, 5, 5), 0);
+  EXPECT_EQ(screenswap(), 0);
+  terminate();
+}
+
+}  // namespace
