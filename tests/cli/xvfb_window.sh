@@ -1,8 +1,9 @@
 #!/bin/sh
 # A real window on a private Xvfb server: a program composites three
 # screens (a background, a viewport, a transparent overlay) and a screenshot
-# of the window must show exactly what it drew; closing the window (SIGTERM
-# arrives as a quit request) then ends the program with status 2.
+# of the window must show exactly what it drew; left Ctrl + C (and not the
+# right one) is the user break; closing the window (SIGTERM arrives as a quit
+# request) then ends the program with status 2.
 # Needs the packages xvfb, xauth, xdotool and imagemagick.
 # usage: xvfb_window.sh <ombrun> <tests dir>
 RT=$(readlink -f "$1")
@@ -51,8 +52,10 @@ ink(rgb(255, 255, 0))
 bar(100, 10, 119, 29)
 line(0, 140, 199, 140)
 screenswap()
-print "drawn"
-wait(20000)
+t0 = timer()
+while timer() - t0 < 20000
+  wait(50)
+wend
 print "not closed"
 EOF
 
@@ -108,6 +111,28 @@ circle=$(/usr/bin/convert shot.png -fill black -draw 'rectangle 125,75 175,125' 
   -compose difference -composite -threshold 0 -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null | tail -1)
 [ "$circle" = "0" ] || { echo "FAIL: $circle pixels differ outside the circle"; fail=1; }
 [ -n "$diffs" ] && [ "$diffs" -gt 0 ] || { echo "FAIL: the circle is missing"; fail=1; }
+
+# The user break is left Ctrl + C only.  Keys go to the window under the
+# pointer (there is no window manager), and the key state is read when
+# events are pumped, so each chord is held for a moment.
+xdotool mousemove --window "$W" 10 10
+sleep 0.2
+# The right Ctrl key is sent by its keycode: by name xdotool adds the
+# Control modifier, which it presses with the left key.
+xdotool keydown 105 keydown c
+sleep 0.4
+xdotool keyup c keyup 105
+sleep 0.3
+if grep -q 'ctrl+c pressed by the user' err.txt; then
+  echo "FAIL: right Ctrl + C stopped the program"; fail=1
+fi
+xdotool keydown Control_L keydown c
+sleep 0.25
+xdotool keyup c keyup Control_L
+for _ in $(seq 20); do grep -q 'ctrl+c pressed by the user' err.txt && break; sleep 0.1; done
+if ! grep -q 'ctrl+c pressed by the user' err.txt; then
+  echo "FAIL: left Ctrl + C was not seen"; head -20 err.txt; fail=1
+fi
 
 # Closing the window: SDL turns SIGTERM into a quit request.
 kill -TERM "$PROG_PID"
