@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "array.h"
 #include "builtin.h"
@@ -55,7 +56,22 @@ inline Number popNum() {
   return popNumberSlow();
 }
 
-inline int32_t popInt() { return numberToInt(popNum()); }
+// Truncation toward zero with the shared saturating rule, without the x87
+// control-word switch a direct long double to int conversion costs: the
+// value goes through a double and is corrected where that rounding crossed
+// an integer.
+inline int32_t toInt(Number n) {
+  if (!(n > -2147483649.0L && n < 2147483648.0L)) return numberToInt(n);
+  int64_t t = (int64_t)(double)n;
+  if (n >= 0) {
+    if ((Number)t > n) t--;
+  } else if ((Number)t < n) {
+    t++;
+  }
+  return (int32_t)t;
+}
+
+inline int32_t popInt() { return toInt(popNum()); }
 
 inline void pushNum(Number n) {
   if (tos >= stackMax) {
@@ -196,39 +212,67 @@ inline bool anyFlag() {
 
 Number evalNumberSlow(Node *node);
 
-inline bool isLeaf(const Node *n) {
-  return n->op == OpFloat || n->op == OpInt || n->op == OpVar || n->op == OpConstGet ||
-         n->op == OpString;
+// Per-opcode facts the fast roads test on every visit, looked up in a table.
+enum OpFact : uint8_t {
+  FACT_LEAF = 1,    // no operands: a literal or a name
+  FACT_NUMBER = 2,  // always gives a Number
+  FACT_PURE2 = 4,   // an operator that runs no code when both operands are leaves
+  FACT_PURE1 = 8,   // the same with one operand
+};
+
+struct OpFacts {
+  uint8_t of[OPCODE_COUNT];
+  constexpr OpFacts() : of() {
+    for (int op : {OpFloat, OpInt}) of[op] = FACT_LEAF | FACT_NUMBER;
+    for (int op : {OpVar, OpConstGet, OpString}) of[op] = FACT_LEAF;
+    for (int op : {OpSub, OpMul, OpDiv, OpIDiv, OpCmp}) of[op] = FACT_NUMBER | FACT_PURE2;
+    of[OpAdd] = FACT_PURE2;
+    for (int op : {OpMod, OpPower, OpAnd, OpOr, OpXor, OpOrBits, OpShl, OpShr, OpIn})
+      of[op] = FACT_NUMBER;
+    for (int op : {OpNegate, OpNot}) of[op] = FACT_NUMBER | FACT_PURE1;
+  }
+};
+constexpr OpFacts kFacts;
+
+[[gnu::always_inline]] inline uint8_t factsOf(const Node *n) {
+  return (uint32_t)n->op < (uint32_t)OPCODE_COUNT ? kFacts.of[n->op] : 0;
 }
+
+[[gnu::always_inline]] inline bool isLeaf(const Node *n) { return factsOf(n) & FACT_LEAF; }
 
 inline bool isConstant(const Node *n) { return n->op == OpFloat || n->op == OpInt; }
 
 // Opcodes whose result is a Number whatever their operands hold.
-inline bool alwaysNumber(const Node *n) {
-  switch (n->op) {
-    case OpFloat:
-    case OpInt:
-    case OpSub:
-    case OpMul:
-    case OpDiv:
-    case OpIDiv:
-    case OpMod:
-    case OpPower:
-    case OpNegate:
-    case OpCmp:
-    case OpAnd:
-    case OpOr:
-    case OpNot:
-    case OpXor:
-    case OpOrBits:
-    case OpShl:
-    case OpShr:
-    case OpIn:
-      return true;
-    default:
-      return false;
-  }
+[[gnu::always_inline]] inline bool alwaysNumber(const Node *n) { return factsOf(n) & FACT_NUMBER; }
+
+// Whether evaluating n can run code or change a variable: leaves and
+// operators over leaves cannot (a report is the only thing they may do).
+[[gnu::always_inline]] inline bool pure(const Node *n) {
+  uint8_t f = factsOf(n);
+  if (f & FACT_LEAF) return true;
+  if (f & FACT_PURE2) return isLeaf(n->left) && isLeaf(n->right);
+  if (f & FACT_PURE1) return isLeaf(n->left);
+  return false;
 }
+
+inline bool varHoldsNumber(const Node *n) {
+  int index = slotOf(n->value.symbol);
+  return index >= 0 && index < STACK_SIZE && follow(&stack[index])->datatype == DATA_NUMBER;
+}
+
+// True when n will certainly give a Number, judged before it runs.  A "+"
+// gives a Number when its right operand does and its left operand cannot
+// change that operand's type first.
+bool addGivesNumber(const Node *n);
+
+[[gnu::always_inline]] inline bool givesNumber(const Node *n) {
+  if (alwaysNumber(n)) return true;
+  if (n->op == OpVar) return varHoldsNumber(n);
+  if (n->op == OpAdd) return addGivesNumber(n);
+  return false;
+}
+
+bool addGivesNumber(const Node *n) { return pure(n->left) && givesNumber(n->right); }
 
 // ---- one-dimensional static arrays without the index list ----------------
 //
@@ -257,25 +301,30 @@ inline Array *vectorOf(Symbol *s) {
 }
 
 inline Variant *vectorCell(Array *a, Number at) {
-  int32_t i = numberToInt(at);
+  int32_t i = toInt(at);
   if (i < a->lower[0] || i > a->upper[0]) return nullptr;
   return &arrayElements(a)[i - a->lower[0]];
 }
 
-inline Number numberOf(Node *n) {
+Number numberOfSlow(Node *n);
+
+// Literals and number variables inline, the rest out of line.
+[[gnu::always_inline]] inline Number numberOf(Node *n) {
+  if (n->op == OpFloat) return n->value.fValue;
+  if (n->op == OpVar) {
+    int index = slotOf(n->value.symbol);
+    if (index >= 0 && index < STACK_SIZE) {
+      Variant *v = follow(&stack[index]);
+      if (v->datatype == DATA_NUMBER) return v->value.number;
+    }
+  }
+  return numberOfSlow(n);
+}
+
+Number numberOfSlow(Node *n) {
   switch (n->op) {
-    case OpFloat:
-      return n->value.fValue;
     case OpInt:
       return n->value.iValue;
-    case OpVar: {
-      int index = slotOf(n->value.symbol);
-      if (index >= 0 && index < STACK_SIZE) {
-        Variant *v = follow(&stack[index]);
-        if (v->datatype == DATA_NUMBER) return v->value.number;
-      }
-      break;
-    }
     case OpArrayGet: {
       Node *ix = singleIndex(n->left);
       if (!ix || !vectorOf(n->value.symbol)) break;
@@ -320,6 +369,12 @@ inline bool leafNumberNow(Node *n, Number *r) {
     }
   }
   return false;
+}
+
+// "+" and comparisons choose by their right operand: true when it will be a
+// Number (and the left operand cannot change that while it runs).
+[[gnu::always_inline]] inline bool numericRight(const Node *node) {
+  return alwaysNumber(node->right) || (pure(node->left) && givesNumber(node->right));
 }
 
 // Both operands of an operator that pops them as numbers.
@@ -379,11 +434,11 @@ Number evalNumberSlow(Node *node) {
       operands(node, &l, &r);
       return pow((double)l, (double)r);
     case OpAdd:
-      if (!alwaysNumber(node->right)) break;
+      if (!numericRight(node)) break;
       operands(node, &l, &r);
       return l + r;
     case OpCmp:
-      if (!alwaysNumber(node->right)) break;
+      if (!numericRight(node)) break;
       operands(node, &l, &r);
       return compareNumbers(node->value.iValue, l, r);
     case OpNegate:
@@ -884,7 +939,7 @@ void eval(Node *node) {
 
     // Assignment and arrays.
     case OpAssign:
-      if (alwaysNumber(node->right)) {
+      if (givesNumber(node->right)) {
         Number v = numberOf(node->right);
         storeNumber(slotOf(node->value.symbol), v);
         break;
@@ -897,7 +952,7 @@ void eval(Node *node) {
       Symbol *s = node->value.symbol;
       if (ix && vectorOf(s)) {
         Number at;
-        if (alwaysNumber(node->right)) {
+        if (givesNumber(node->right)) {
           Number v = numberOf(node->right);
           at = numberOf(ix);
           Array *a = vectorOf(s);
@@ -996,7 +1051,7 @@ void eval(Node *node) {
     case OpAdd: {
       Node *right = node->right;
       Number l, r;
-      if (alwaysNumber(right)) {
+      if (numericRight(node)) {
         operands(node, &l, &r);
         pushNum(l + r);
         break;
@@ -1046,9 +1101,9 @@ void eval(Node *node) {
       Number r;
       if (!leafNumberNow(node->right, &r)) r = numberOf(node->right);
       if (node->op == OpMod)
-        runModulo(numberToInt(r));
+        runModulo(toInt(r));
       else
-        runShift(node->op == OpShl, numberToInt(r));
+        runShift(node->op == OpShl, toInt(r));
       break;
     }
     case OpPower: {
@@ -1070,13 +1125,13 @@ void eval(Node *node) {
     case OpOrBits: {
       Number l, r;
       operands(node, &l, &r);
-      pushNum(numberToInt(l) | numberToInt(r));
+      pushNum(toInt(l) | toInt(r));
       break;
     }
     case OpXor: {
       Number l, r;
       operands(node, &l, &r);
-      pushNum(numberToInt(l) ^ numberToInt(r));
+      pushNum(toInt(l) ^ toInt(r));
       break;
     }
     case OpInv:
@@ -1092,7 +1147,7 @@ void eval(Node *node) {
     case OpCmp: {
       Node *right = node->right;
       Number l, r;
-      if (alwaysNumber(right)) {
+      if (numericRight(node)) {
         operands(node, &l, &r);
         pushNum(compareNumbers(node->value.iValue, l, r));
         break;
@@ -1291,7 +1346,7 @@ void eval(Node *node) {
       runDestructor(popInt(), OpDestroy);
       break;
     case OpReturnValue:
-      if (alwaysNumber(node->left)) {
+      if (givesNumber(node->left)) {
         Number v = numberOf(node->left);
         storeNumber(localstart - 1, v);
       } else {

@@ -173,6 +173,16 @@ TEST_F(Eval, Arithmetic) {
     SCOPED_TRACE(opcodeName[c.op] + std::string(" ") + std::to_string((double)c.l));
     EXPECT_EQ(numberOf(op(c.op, num(c.l), num(c.r))), c.want);
   }
+  // Truncation toward zero also just below an integer a double cannot hold.
+  const Number nearThree = 3.0L - ldexpl(1.0L, -62);
+  EXPECT_EQ(numberOf(op(OpMod, num(nearThree), num(10))), 2);
+  EXPECT_EQ(numberOf(op(OpMod, num(-nearThree), num(10))), -2);
+  EXPECT_EQ(numberOf(op(OpOrBits, num(nearThree), num(0))), 2);
+  EXPECT_EQ(numberOf(op(OpOrBits, num(1e12L), num(0))), 2147483647);
+  EXPECT_EQ(numberOf(op(OpOrBits, num(-1e12L), num(0))), -2147483648.0L);
+  EXPECT_EQ(numberOf(op(OpOrBits, num(2147483647.5L), num(0))), 2147483647);
+  EXPECT_EQ(numberOf(op(OpOrBits, num(-2147483648.5L), num(0))), -2147483648.0L);
+  EXPECT_EQ(numberOf(op(OpOrBits, num(NAN), num(0))), 0);
   EXPECT_EQ(numberOf(op(OpPower, num(2), num(0.5L))), (Number)pow(2.0, 0.5));
   EXPECT_EQ(numberOf(op(OpPower, op(OpPower, num(2), num(3)), num(2))), 64);
   Number z = numberOf(op(OpNegate, str("abc")));  // no numeric prefix: -0
