@@ -705,12 +705,16 @@ TEST_F(Arrays, ArrayParameterRedimLeavesCallersArray) {
     EXPECT_EQ(stack[base + 1].value.array, callers);
     for (int i = 0; i < redims; i++) createDynamicArray(&parm);
     Array *local = stack[base + 1].value.array;
-    if (redims) EXPECT_NE(local, callers);
+    if (redims) {
+      EXPECT_NE(local, callers);
+    }
     localstart = savedStart;
     // The routine's own array goes with the frame (the sanitizer build
     // reports it otherwise); the one a second dim displaced stays alive.
     releaseArgumentSlot(&stack[base + 1]);
-    if (redims) EXPECT_EQ(stack[base + 1].datatype, DATA_UNDEFINED);
+    if (redims) {
+      EXPECT_EQ(stack[base + 1].datatype, DATA_UNDEFINED);
+    }
     tos = base;
     dropTos();
   }
