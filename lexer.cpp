@@ -347,9 +347,12 @@ int yylex() {
             int d = word[i];
             v = (v << 4) | (uint32_t)(isdigit(d) ? d - '0' : tolower(d) - 'a' + 10);
           }
-          char text[CURRTOK_SIZE];
-          snprintf(text, sizeof text, "%c%c%s", c, x, word);
-          setCurrtok(text);
+          currtok[1] = (char)x;
+          currtok[2] = '\0';
+          size_t n = strlen(word);
+          if (n > CURRTOK_SIZE - 3) n = CURRTOK_SIZE - 3;
+          memcpy(currtok + 2, word, n);
+          currtok[2 + n] = '\0';
           yylval.iValue = (int32_t)v;
           return INTEGER;
         }

@@ -5,7 +5,6 @@
 #include "node.h"
 
 #include <cstdlib>
-#include <vector>
 
 #include "error.h"
 
@@ -16,8 +15,12 @@ const char *opcodeName[] = {
         nullptr,
 };
 
+// A plain array rather than a container: it must still point at the texts
+// while the process exits, when static destructors have already run.
 static struct {
-  std::vector<char *> texts;  // literal texts handed to nodes
+  char **texts;  // literal texts handed to nodes
+  int count;
+  int size;
 } nodeState;
 
 const char *opcodeNameOf(int op) {
@@ -25,13 +28,23 @@ const char *opcodeNameOf(int op) {
 }
 
 char *keepNodeText(char *text) {
-  if (text) nodeState.texts.push_back(text);
+  if (!text) return text;
+  if (nodeState.count == nodeState.size) {
+    int size = nodeState.size ? nodeState.size * 2 : 256;
+    char **grown = (char **)eRealloc(nodeState.texts, sizeof(char *) * (size_t)size);
+    if (!grown) return text;  // the text is still usable; only its record is lost
+    nodeState.texts = grown;
+    nodeState.size = size;
+  }
+  nodeState.texts[nodeState.count++] = text;
   return text;
 }
 
 void resetNodes() {
-  for (char *t : nodeState.texts) free(t);
-  nodeState.texts.clear();
+  for (int i = 0; i < nodeState.count; i++) free(nodeState.texts[i]);
+  free(nodeState.texts);
+  nodeState.texts = nullptr;
+  nodeState.count = nodeState.size = 0;
 }
 
 static Node *newNode(int op, Node *left, Node *right) {

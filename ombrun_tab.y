@@ -32,7 +32,7 @@ struct Symbol;
 
 Stack *argCountStack = nullptr;  // counters of the lists being parsed
 Stack *blockStack = nullptr;     // kinds of the open blocks, innermost on top
-Stack *lineStack = nullptr;      // line ids kept for the debugger
+Stack *lineStack = nullptr;      // a third bookkeeping stack of the same size; unused by the grammar
 Node *deferredCode = nullptr;    // QBasic mode: main-level code collected so far
 int qBasicFlag = 0;              // OPTION QBASIC seen
 int consoleFlag = 1;             // cleared by OPTION NOCONSOLE
@@ -125,6 +125,15 @@ static Symbol *forwardRoutine(char *name, int kind, int count);
 %precedence DOT_NAME
 
 %expect 13
+
+/* interpret() creates the work stacks; a parse started any other way (tests,
+ * fuzzing) gets its own. */
+%initial-action {
+  if (!argCountStack) argCountStack = newStack(32);
+  if (!blockStack) blockStack = newStack(32);
+  if (!lineStack) lineStack = newStack(32);
+  if (!sharedStack) sharedStack = newStack(128);
+}
 
 
 %%
@@ -1100,6 +1109,9 @@ static Symbol *beginRoutine(char *name, int kind, int block, const char *what) {
 static void endRoutine(Symbol *s, Node *body, int block) {
   (void)block;
   popStack(blockStack);
+  // A routine defined twice keeps the later body; nothing else points into
+  // the earlier one, and no routine runs while the text is being parsed.
+  if (s->code && s->code != body) freeNode(s->code);
   s->code = body;
   s->forward = 0;
   currentScope = nullptr;
@@ -1127,6 +1139,7 @@ static void endForward(Symbol *s, Node *body) {
   checkArgCount(s, calledWith);
   popStack(blockStack);
   s->forward = 0;
+  if (s->code && s->code != body) freeNode(s->code);
   s->code = body;
   currentScope = nullptr;
 }

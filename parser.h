@@ -9,7 +9,7 @@ int yyparse();
 
 extern Stack *argCountStack;  // one counter per argument, index or parameter list open
 extern Stack *blockStack;     // kinds of the blocks open (token of the opening word)
-extern Stack *lineStack;      // created with the others; kept for the debugger's use
+extern Stack *lineStack;      // a third bookkeeping stack (32); the grammar does not use it
 extern Node *deferredCode;    // QBasic mode: main-level code to run after the parse
 extern int qBasicFlag;        // OPTION QBASIC seen
 extern int consoleFlag;       // 1 until OPTION NOCONSOLE; nothing else consults it
