@@ -554,6 +554,46 @@ TEST_F(Parser, SharedDeclarations) {
   }
 }
 
+TEST_F(Parser, SharingARoutinesOwnCommonVariableIsReported) {
+  // A COMMON list inside a routine is reported and still creates a common
+  // local, the one kind of local a SHARED list can reach.
+  parse("sub p\n common q\n shared q\nend sub\n");
+  EXPECT_TRUE(reported("Can't use Common in Sub or Function")) << errors;
+  EXPECT_TRUE(reported("Can't share local variable q")) << errors;
+}
+
+TEST_F(Parser, RoutineDefinedInsideARoutine) {
+  struct Case {
+    const char *text;
+    const char *message;
+  } cases[] = {
+      {"sub outer\n sub inner\n end sub\nend sub\n", "can't define Sub inner in outer"},
+      {"sub outer\n function inner\n end function\nend sub\n",
+       "can't define Function inner in outer"},
+      {"sub outer\n declare function inner(a)\nend sub\n", "can't define function inner in outer"},
+      {"sub outer\n declare sub inner\nend sub\n", "can't define Sub inner in outer"},
+  };
+  for (const Case &c : cases) {
+    TearDown();
+    SetUp();
+    parse(c.text);
+    EXPECT_TRUE(reported(c.message)) << c.text << errors;
+    // The inner routine is a program-level symbol all the same.
+    Symbol *inner = findSymbol("inner", nullptr);
+    ASSERT_NE(inner, nullptr) << c.text;
+    EXPECT_EQ(inner->scope, nullptr);
+    EXPECT_EQ(currentScope, nullptr);
+  }
+}
+
+TEST_F(Parser, FunctionDefinedTwiceKeepsTheLaterBody) {
+  parse("function f\n f = 1\nend function\nfunction f\n f = 2\nend function\n");
+  EXPECT_TRUE(reported("function f has already been declared")) << errors;
+  Symbol *f = findSymbol("f", nullptr);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(treeText(f->code), "Comma(ReturnSetValue(Float:2 -) -)");
+}
+
 TEST_F(Parser, SharedStackIsEmptiedAtTheEndOfARoutine) {
   parse("dim g\nsub p\n shared g\nend sub\nsub q\n shared g\nend sub\n");
   EXPECT_EQ(errors, "");
