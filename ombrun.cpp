@@ -69,11 +69,14 @@ void resetEntry() {
 }
 
 // Moves every slot up by one and puts the run-time's own name in front, so
-// a bound program sees the command line of "ombrun <program> <args>".
-static void rewriteForBoundProgram() {
-  for (int k = cmdArgc; k >= 0; k--)
-    if (k + 1 < CMD_ARGV_SLOTS) cmdArgv[k + 1] = cmdArgv[k];
-  cmdArgv[0] = eCopyString("ombrun");
+// a program started under another name sees the command line of
+// "ombrun <executable> <args>".  The count grows with the inserted name:
+// otherwise the last word would lie past what argc/argv/command show.
+static void rewriteForBoundProgram(int argc, char **argv) {
+  for (int k = argc; k >= 0; k--)
+    if (k + 1 < CMD_ARGV_SLOTS) argv[k + 1] = argv[k];
+  argv[0] = eCopyString("ombrun");
+  if (argv == cmdArgv && argc + 1 < CMD_ARGV_SLOTS) cmdArgc = argc + 1;
 }
 
 int interpret(int argc, char **argv) {
@@ -116,7 +119,7 @@ int interpret(int argc, char **argv) {
     ePrintf(0, "File not found\n");
     return -1;
   }
-  if (!ownName) rewriteForBoundProgram();
+  if (!ownName) rewriteForBoundProgram(argc, argv);
 
 #ifdef OMB_HAVE_PARSER
   yyparse();
@@ -166,6 +169,9 @@ int ombrunMain(int argc, char **argv) {
     if (kept >= CMD_ARGS_KEPT_MAX) continue;
     cmdArgv[kept++] = eCopyString(arg);
   }
+  // A process started with an empty argument vector still needs a name in
+  // slot 0: every later step reads it.
+  if (kept == 0) cmdArgv[kept++] = eCopyString("");
   cmdArgc = kept;
 
   bool ownName = isOwnName(cmdArgv[0]);
