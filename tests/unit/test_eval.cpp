@@ -13,6 +13,7 @@
 #include "VODizadad.h"
 #include "array.h"
 #include "builtin.h"
+#include "class.h"
 #include "error.h"
 #include "eval.h"
 #include "node.h"
@@ -459,6 +460,42 @@ TEST_F(Eval, OneIndexStaticArrays) {
   ASSERT_EQ(v->datatype, DATA_ARRAY);
   freeArray(v->value.array);
   v->datatype = DATA_UNDEFINED;
+}
+
+TEST_F(Eval, ReportedOperationsKeepTheStackBalanced) {
+  Symbol *u = global("u");  // never assigned
+  testing::internal::CaptureStderr();
+  // Comparing with an undefined value: reported, false, nothing left behind.
+  EXPECT_EQ(numberOf(cmp(CMP_EQ, num(1), var(u))), 0);
+  // A method on the null object: reported, one result.
+  EXPECT_EQ(numberOf(op(OpAdd, stringNode(OpMethod, text("move"), num(0), comma(num(1), num(2))),
+                        num(0))),
+            0);
+  run(stringNode(OpMethodCall, text("move"), num(0), num(1)));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("opCmp: can't handle datatype"), std::string::npos) << err;
+  EXPECT_NE(err.find("can't resolve method null.move"), std::string::npos) << err;
+  EXPECT_EQ(tos, 0);
+  EXPECT_EQ(createTos, 0);
+  resetClasses();
+}
+
+TEST_F(Eval, SelectValueIsDroppedAfterEveryClauseKind) {
+  Symbol *r = global("r");
+  run(assign(r, num(0)));
+  // A text select value against a number test: the test is converted to text.
+  Node *t = intNode(OpCaseCmp, CMP_EQ, num(5), nullptr);
+  run(op(OpCaseSelect, str("5"), comma(comma(t, assign(r, num(1))), nullptr)));
+  EXPECT_EQ(valueOf(r), 1);
+  // A number select value against a text test: the text is read as a number.
+  Node *t2 = intNode(OpCaseCmp, CMP_EQ, str("7abc"), nullptr);
+  run(op(OpCaseSelect, num(7), comma(comma(t2, assign(r, num(2))), nullptr)));
+  EXPECT_EQ(valueOf(r), 2);
+  // No clause matches.
+  Node *t3 = intNode(OpCaseCmp, CMP_LT, num(1), nullptr);
+  run(op(OpCaseSelect, num(7), comma(comma(t3, assign(r, num(3))), nullptr)));
+  EXPECT_EQ(valueOf(r), 2);
+  EXPECT_EQ(tos, 0);
 }
 
 // ---- calls ----
