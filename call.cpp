@@ -132,8 +132,14 @@ void callFunction(Node *node) {
   // locals are freed, arrays passed in belong to the caller.
   int frameSlots = slots > given ? slots : given;
   for (int i = 0; i < frameSlots && tos > countSlot; i++) {
-    if (tos > countSlot + given) freeArraySlot(&stack[tos]);
-    dropTos();
+    Variant *v = &stack[tos];
+    if (v->datatype == DATA_STRING) {
+      eFree(v->value.string);
+    } else if (v->datatype == DATA_ARRAY && tos > countSlot + given) {
+      freeArraySlot(v);
+    }
+    v->datatype = DATA_UNDEFINED;
+    tos--;
   }
 
   const char *name = routine ? routine->name : "?";
