@@ -324,7 +324,7 @@ class ZipInclude : public Reader {
   void SetUp() override {
     Reader::SetUp();
     zipDir = std::string(dir) + "/zips";
-    std::string cmd = std::string("python3 ") + OMB_TEST_FIXTURES + "/make_zips.py " + zipDir;
+    std::string cmd = std::string(OMB_PYTHON " ") + OMB_TEST_FIXTURES + "/make_zips.py " + zipDir;
     ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
     tmp = std::string(dir) + "/tmp";
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);

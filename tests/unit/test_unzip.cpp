@@ -33,7 +33,7 @@ class Unzip : public ::testing::Test {
     char pattern[] = "/tmp/omb-unzip-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     zipDir = pattern;
-    std::string cmd = std::string("python3 ") + OMB_TEST_FIXTURES + "/make_zips.py " + zipDir;
+    std::string cmd = std::string(OMB_PYTHON " ") + OMB_TEST_FIXTURES + "/make_zips.py " + zipDir;
     ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
   }
   static void TearDownTestSuite() {
