@@ -124,7 +124,7 @@ static Symbol *forwardRoutine(char *name, int kind, int count);
 %left '^'
 %precedence DOT_NAME
 
-%expect 13
+%expect 15
 
 /* interpret() creates the work stacks; a parse started any other way (tests,
  * fuzzing) gets its own. */
@@ -361,6 +361,8 @@ statement
   | OPEN expression FOR error              { expected("a file mode: Input, Output or Append"); freeNode($2); RECOVER_LINE; $$ = nullptr; }
   | CLOSE eos_plain                              { $$ = opNode(OpClose, nullptr, nullptr); }
   | CLOSE file_number eos                  { $$ = opNode(OpClose, $2, nullptr); }
+  /* A whole array is no file number: CLOSE wants an element. */
+  | CLOSE ARRAY_NAME opt_brackets eos_plain { expected("'['"); $$ = nullptr; }
   | DELETE expression eos                  { $$ = opNode(OpDelete, $2, nullptr); }
   | ERASE ARRAY_NAME opt_brackets eos      { $$ = symbolNode(OpErase, $2, nullptr, nullptr); }
   | ERASE ARRAY_NAME index_list eos        { $$ = arrayGet(OpErase, $2, $3); }

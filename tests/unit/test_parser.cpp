@@ -656,6 +656,17 @@ TEST_F(Parser, ArrayNameAtTheStartOfAStatementNeedsABracket) {
   EXPECT_TRUE(reported("Parse error: expected '[', but got =")) << errors;
 }
 
+TEST_F(Parser, CloseOfAWholeArrayNeedsABracket) {
+  createArraySymbol("a", 1);
+  EXPECT_EQ(tree("close a\n"), "-");
+  EXPECT_TRUE(reported("Parse error: expected '[', but got end-of-line")) << errors;
+  TearDown();
+  SetUp();
+  createArraySymbol("a", 1);
+  EXPECT_EQ(tree("close a[2]\n"), "Close(ArrayGet:a(Comma(Comma(Float:2 -) Int:1) -) -)");
+  EXPECT_EQ(errors, "");
+}
+
 TEST_F(Parser, PlacementChecks) {
   struct Case {
     const char *text;
