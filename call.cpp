@@ -131,16 +131,17 @@ void callFunction(Node *node) {
   // Take the frame's slots off the stack: arrays made by the routine's own
   // locals are freed, arrays passed in belong to the caller.
   int frameSlots = slots > given ? slots : given;
-  for (int i = 0; i < frameSlots && tos > countSlot; i++) {
-    Variant *v = &stack[tos];
+  int stop = tos - frameSlots > countSlot ? tos - frameSlots : countSlot;
+  for (int i = tos; i > stop; i--) {
+    Variant *v = &stack[i];
     if (v->datatype == DATA_STRING) {
       eFree(v->value.string);
-    } else if (v->datatype == DATA_ARRAY && tos > countSlot + given) {
+      v->datatype = DATA_UNDEFINED;
+    } else if (v->datatype == DATA_ARRAY && i > countSlot + given) {
       freeArraySlot(v);
     }
-    v->datatype = DATA_UNDEFINED;
-    tos--;
   }
+  if (tos > stop) tos = stop;
 
   const char *name = routine ? routine->name : "?";
   if (tos < countSlot) {
