@@ -49,9 +49,12 @@ static void needInput(int handle) {
 int fileOpen(const char *name, int mode, int handle) {
   if (!goodNumber(handle)) return -1;
   if (fileHandles[handle - 1]) {
-    // Reopening would orphan the stream that is open there; keep it.
+    // The new open goes ahead after the report; the stream open there is
+    // closed first so that its buffered output reaches the file and the
+    // stream is not orphaned.
     davError("file #%d is already open", handle);
-    return -1;
+    fclose(fileHandles[handle - 1]);
+    fileHandles[handle - 1] = nullptr;
   }
   fileMode[handle - 1] = mode;
   const char *how;

@@ -79,14 +79,20 @@ TEST_F(Files, NotOpenIsReported) {
   EXPECT_TRUE(got().empty());
 }
 
-TEST_F(Files, AlreadyOpenKeepsTheFirstFile) {
-  writeFile("a.txt", "first\n");
+TEST_F(Files, AlreadyOpenReportsThenOpensTheNewFile) {
   writeFile("b.txt", "second\n");
-  ASSERT_EQ(fileOpen("a.txt", 0, 1), 0);
-  EXPECT_EQ(fileOpen("b.txt", 0, 1), -1);
+  ASSERT_EQ(fileOpen("a.txt", 1, 1), 0);
+  fputs("kept", fileHandles[0]);  // still buffered when the handle is reused
+  EXPECT_EQ(fileOpen("b.txt", 0, 1), 0);
   ASSERT_EQ(got().size(), 1u);
   EXPECT_EQ(got()[0], "file #1 is already open");
-  EXPECT_EQ(lineOf(1), "first");
+  EXPECT_EQ(lineOf(1), "second");
+  FILE *a = fopen("a.txt", "rb");
+  ASSERT_NE(a, nullptr);
+  char text[16] = {0};
+  EXPECT_EQ(fread(text, 1, sizeof text - 1, a), 4u);
+  fclose(a);
+  EXPECT_STREQ(text, "kept");
 }
 
 TEST_F(Files, OpenFailuresLeaveTheHandleFree) {
