@@ -22,7 +22,14 @@ int wordPos = 0;             // next free position in word
 char currtok[CURRTOK_SIZE];  // text of the current token for messages
 int errFlag = 0;             // a syntax error has been met
 
+static struct {
+  long tokens;  // tokens handed out so far
+} lexState;
+
+long lexTokenCount() { return lexState.tokens; }
+
 void resetLexer() {
+  lexState.tokens = 0;
   word[0] = '\0';
   wordPos = 0;
   currtok[0] = '\0';
@@ -229,6 +236,7 @@ static int comment() {
 }
 
 int yylex() {
+  lexState.tokens++;
   word[0] = '\0';
   wordPos = 0;
   int c;

@@ -23,6 +23,10 @@ void lexString();
 void lexDigits();
 void lexHexDigits();
 
+// Number of tokens handed out so far (tells the parser whether the token at
+// hand is still the one that followed some earlier construct).
+long lexTokenCount();
+
 // Drop what is left of the current line (error recovery resumes on the next).
 void lexSkipLine();
 

@@ -39,6 +39,7 @@ int consoleFlag = 1;             // cleared by OPTION NOCONSOLE
 
 static struct {
   const char *expressionHint;  // what a missing expression stands for, if not "an expression"
+  long bareCallLookahead;      // token count when a name was taken as a call without "("
 } parseState;
 
 static void mainStatement(Node *n);
@@ -763,9 +764,17 @@ operand
   | ARRAY_NAME opt_brackets  { $$ = symbolNode(OpArrayPtr, $1, nullptr, nullptr); }
   | ARRAY_NAME index_list    { $$ = arrayGet(OpArrayGet, $1, $2); }
   | BUILTIN_NAME argtail     { $$ = callNode(OpBuiltin, $1, $2, popCount()); }
-  | BUILTIN_NAME %prec NOARGS  { $$ = callNode(OpBuiltin, $1, nullptr, 0); }
+  | BUILTIN_NAME %prec NOARGS
+      {
+        parseState.bareCallLookahead = lexTokenCount();
+        $$ = callNode(OpBuiltin, $1, nullptr, 0);
+      }
   | FUNCTION_NAME argtail    { $$ = callNode(OpFunction, $1, $2, popCount()); }
-  | FUNCTION_NAME %prec NOARGS { $$ = callNode(OpFunction, $1, nullptr, 0); }
+  | FUNCTION_NAME %prec NOARGS
+      {
+        parseState.bareCallLookahead = lexTokenCount();
+        $$ = callNode(OpFunction, $1, nullptr, 0);
+      }
   | FWD_FUNCTION_NAME argtail  { $$ = callNode(OpFunction, $1, $2, popCount()); }
   | NEW_NAME argtail
       {
@@ -962,6 +971,10 @@ static void mainStatement(Node *n) {
 
 static void noteError(const char *what) {
   if (strcmp(currtok, "end-of-file") == 0) checkBlockEnd(-1);
+  // A built-in or function name was taken as a call without arguments and
+  // the very next token cannot end the statement: what it lacked was "(".
+  if (parseState.bareCallLookahead && parseState.bareCallLookahead == lexTokenCount())
+    what = "'('";
   expected(what);
 }
 
@@ -1170,4 +1183,5 @@ void resetParser() {
   qBasicFlag = 0;
   consoleFlag = 1;
   parseState.expressionHint = nullptr;
+  parseState.bareCallLookahead = 0;
 }

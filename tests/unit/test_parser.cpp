@@ -635,6 +635,9 @@ TEST_F(Parser, ParseErrorTexts) {
       {"if 1 then\nelse if 2 then\nend if\n", "Parse error: expected end-of-line, but got if"},
       {"for i = 1 to 2\nnext i\n", "Parse error: expected end-of-line, but got i"},
       {"call p\n", "Parse error: expected end-of-line, but got call"},
+      {"x = len \"a\"\n", "Parse error: expected '(', but got a"},
+      {"print timer 5\n", "Parse error: expected '(', but got 5"},
+      {"print timer + 1 2\n", "Parse error: expected end-of-line, but got 2"},
   };
   for (const Case &c : cases) {
     TearDown();
