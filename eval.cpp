@@ -914,7 +914,6 @@ void eval(Node *node) {
     runLineId = node->trace;
     if (debug == 1 && !nodebug) screendebug();
   }
-  int entryTos = tos;
 
   switch (node->op) {
     // Literals and names.
@@ -1272,6 +1271,7 @@ void eval(Node *node) {
       break;
     case OpBuiltin:
     case OpBuiltinCall: {
+      int entryTos = tos;  // the arguments are what the list pushes above this
       pushCreateStack(0);
       eval(node->left);
       Symbol *s = node->value.symbol;
@@ -1307,6 +1307,7 @@ void eval(Node *node) {
     case OpClassMethodCall: {
       Symbol *klass = node->value.symbol;
       const char *name = node->left ? node->left->value.string : nullptr;
+      int entryTos = tos;
       pushCreateStack(0);
       eval(node->right);
       me = 0;
@@ -1321,6 +1322,7 @@ void eval(Node *node) {
     case OpNew:
     case OpNewTmp: {
       Symbol *klass = node->value.symbol;
+      int entryTos = tos;
       pushCreateStack(0);
       eval(node->left);
       argCount = tos - entryTos;
