@@ -451,6 +451,9 @@ Number evalNumberSlow(Node *node) {
     case OpOr:
       if (numberOf(node->left) != 0) return 1;
       return numberOf(node->right) != 0 ? 1 : 0;
+    case OpFunction:
+      callFunction(node);
+      return popNum();
     default:
       break;
   }
