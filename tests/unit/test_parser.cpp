@@ -796,3 +796,45 @@ TEST_F(Parser, HugeExpressionStopsTheParse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Nodes, OpcodeNamesFollowTheOpcodes) {
+  EXPECT_EQ(OPCODE_COUNT, 74);
+  EXPECT_STREQ(opcodeName[0], "Undefined");
+  EXPECT_STREQ(opcodeName[OpAdd], "OpAdd");
+  EXPECT_EQ(OpAdd, 1);
+  EXPECT_EQ(OpComma, 19);
+  EXPECT_EQ(OpIDiv, 40);
+  EXPECT_EQ(OpInt, 46);
+  EXPECT_EQ(OpSub, 69);
+  EXPECT_STREQ(opcodeName[OpUndefined], "OpUndefined");
+  EXPECT_STREQ(opcodeName[73], "OpXor");
+  EXPECT_STREQ(opcodeNameOf(74), "unknown opcode");
+  EXPECT_STREQ(opcodeNameOf(-1), "unknown opcode");
+}
+
+TEST(Nodes, ConstructorsStartWithNoTraceAndNoNext) {
+  Node *a = intNode(OpInt, 7, nullptr, nullptr);
+  Node *b = floatNode(OpFloat, 2.5L, nullptr, nullptr);
+  Node *c = comma(a, b);
+  EXPECT_EQ(c->op, OpComma);
+  EXPECT_EQ(c->left, a);
+  EXPECT_EQ(c->right, b);
+  for (Node *n : {a, b, c}) {
+    EXPECT_EQ(n->trace, -1);
+    EXPECT_EQ(n->next, nullptr);
+  }
+  EXPECT_EQ(a->value.iValue, 7);
+  EXPECT_EQ(b->value.fValue, 2.5L);
+  freeNode(c);
+  freeNode(nullptr);
+}
+
+TEST(Nodes, LongChainsAreFreedWithoutDeepRecursion) {
+  Node *chain = nullptr;
+  for (int i = 0; i < 200000; i++) chain = comma(intNode(OpInt, i, nullptr, nullptr), chain);
+  freeNode(chain);
+}
+
+}  // namespace
