@@ -55,5 +55,15 @@ here=$work/bin
 case_ plain-no-args "2 2\n0=ombrun|ombrun\n1=./plain|./plain\n2=|\n3=|\n4=|\n$work/bin" \
   -- ./plain
 
+# Under its own name: a program named by an absolute path runs in its own
+# directory (its relative include is found there); a relative name leaves
+# the working directory alone.
+printf 'print "part"\n' > bin/sub/part.inc
+printf 'include "part.inc"\nprint argc(); " "; argv(1); " "; argv(2)\nprint dir()\n' > bin/sub/abs.ombsrc
+printf 'print argv(1)\nprint dir()\n' > bin/sub/rel.ombsrc
+here=$work
+case_ own-absolute "part\n3 $work/bin/sub/abs.ombsrc w\n$work/bin/sub" -- "$RT" "$work/bin/sub/abs.ombsrc" w
+case_ own-relative "bin/sub/rel.ombsrc\n$work" -- "$RT" --nosocket bin/sub/rel.ombsrc
+
 [ $fail = 0 ] && echo "all argument-table checks passed"
 exit $fail
