@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the front-end fuzz targets with clang, libFuzzer and AddressSanitizer
 # into build-fuzz-front/ (outside the default build).  Usage:
-#   fuzz/build_frontend.sh && build-fuzz-front/fuzz_parser -close_fd_mask=2 -max_total_time=300 CORPUS fuzz/seeds
+#   fuzz/build_frontend.sh && build-fuzz-front/fuzz_parser -close_fd_mask=2 \
+#     -dict=fuzz/ombrel.dict -max_total_time=300 CORPUS fuzz/seeds
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_OUT:-$root/build-fuzz-front}
