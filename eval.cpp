@@ -644,6 +644,50 @@ Array *eachArray(Symbol *s) {
   eFree(name);
 }
 
+// s = s & t (or s = s + t with a text t) on a variable holding a text: the
+// text is extended where it lies instead of being copied, joined and copied
+// back.  The right operand runs first; that is when the stack machine reads
+// s through its reference too, so the result is the same.  False when the
+// shape does not apply and nothing has been evaluated.
+[[gnu::noinline]] bool appendInPlace(Node *node) {
+  Node *join = node->right;
+  if ((join->op != OpConcat && join->op != OpAdd) || join->left->op != OpVar ||
+      join->left->value.symbol != node->value.symbol)
+    return false;
+  int index = slotOf(node->value.symbol);
+  if (index < 0 || index >= STACK_SIZE || follow(&stack[index])->datatype != DATA_STRING)
+    return false;
+  eval(join->right);
+  if (tos <= 0) return true;  // reported by the operand
+  Variant *dest = follow(&stack[index]);
+  if (join->op == OpAdd && topTarget()->datatype != DATA_STRING) {
+    // A number on the right: "+" adds, reading s as a number.
+    Number r = popNum();
+    copyStackItem(index);
+    Number l = popNum();
+    storeNumber(index, l + r);
+    return true;
+  }
+  if (dest->datatype != DATA_STRING) {
+    // The right operand changed s: join the general way.
+    char *r = popString();
+    copyStackItem(index);
+    pushOwnedString(r);
+    basConcat();
+    assignTop(index);
+    return true;
+  }
+  char *r = popString();
+  size_t ll = strlen(dest->value.string), rl = strlen(r);
+  char *joined = (char *)eRealloc(dest->value.string, ll + rl + 1);
+  if (joined) {
+    memcpy(joined + ll, r, rl + 1);
+    dest->value.string = joined;
+  }
+  eFree(r);
+  return true;
+}
+
 [[gnu::noinline]] void runConstGet(Node *node) {
   int index = node->value.symbol->stackPos;
   if (index < 0 || index >= STACK_SIZE) {
@@ -946,6 +990,7 @@ void eval(Node *node) {
         storeNumber(slotOf(node->value.symbol), v);
         break;
       }
+      if (appendInPlace(node)) break;
       eval(node->right);
       assignTop(slotOf(node->value.symbol));
       break;

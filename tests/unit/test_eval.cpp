@@ -498,6 +498,29 @@ TEST_F(Eval, SelectValueIsDroppedAfterEveryClauseKind) {
   EXPECT_EQ(tos, 0);
 }
 
+TEST_F(Eval, AppendingToATextVariable) {
+  Symbol *s = global("s");
+  auto textIn = [&](Symbol *v) {
+    Variant *p = getStackPointer(v->stackPos);
+    return std::string(p->datatype == DATA_STRING ? p->value.string : "<not text>");
+  };
+  run(assign(s, str("ab")));
+  run(assign(s, op(OpConcat, var(s), str("cd"))));
+  EXPECT_EQ(textIn(s), "abcd");
+  run(assign(s, op(OpAdd, var(s), str("e"))));
+  EXPECT_EQ(textIn(s), "abcde");
+  run(assign(s, op(OpConcat, var(s), var(s))));
+  EXPECT_EQ(textIn(s), "abcdeabcde");
+  run(assign(s, op(OpConcat, var(s), num(1.5L))));
+  EXPECT_EQ(textIn(s), "abcdeabcde1.5");
+  // "+" with a number on the right adds, reading the text as a number.
+  Symbol *t = global("t");
+  run(assign(t, str("5")));
+  run(assign(t, op(OpAdd, var(t), num(2))));
+  EXPECT_EQ(valueOf(t), 7);
+  EXPECT_EQ(tos, 0);
+}
+
 // ---- calls ----
 
 TEST_F(Eval, FunctionWithoutReturnGivesZeroAndStatementLeavesNothing) {
