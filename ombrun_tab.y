@@ -753,6 +753,8 @@ operand
   | FLOAT                    { $$ = floatNode(OpFloat, $1, nullptr, nullptr); }
   | STRING                   { $$ = stringNode(OpString, keepNodeText($1), nullptr, nullptr); }
   | '(' expression ')'       { $$ = $2; }
+  /* Without this the recovery would skip whole lines looking for ")". */
+  | '(' expression error     { expected("')'"); $$ = $2; }
   | VAR_NAME                 { $$ = symbolNode(OpVar, $1, nullptr, nullptr); }
   | NEW_NAME %prec NOARGS
       {
@@ -842,6 +844,8 @@ sprimary
   | FLOAT                    { $$ = floatNode(OpFloat, $1, nullptr, nullptr); }
   | STRING                   { $$ = stringNode(OpString, keepNodeText($1), nullptr, nullptr); }
   | '(' expression ')'       { $$ = $2; }
+  /* Without this the recovery would skip whole lines looking for ")". */
+  | '(' expression error     { expected("')'"); $$ = $2; }
   | VAR_NAME                 { $$ = symbolNode(OpVar, $1, nullptr, nullptr); }
   | NEW_NAME
       {

@@ -638,6 +638,8 @@ TEST_F(Parser, ParseErrorTexts) {
       {"x = len \"a\"\n", "Parse error: expected '(', but got a"},
       {"print timer 5\n", "Parse error: expected '(', but got 5"},
       {"print timer + 1 2\n", "Parse error: expected end-of-line, but got 2"},
+      {"x = (1 + 2\n", "Parse error: expected ')', but got end-of-line"},
+      {"(1 + 2\n", "Parse error: expected ')', but got end-of-line"},
   };
   for (const Case &c : cases) {
     TearDown();
