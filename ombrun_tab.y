@@ -562,6 +562,12 @@ bound_list
         int n = popCount();
         $$ = comma($3, intNode(OpInt, n, nullptr, nullptr));
       }
+  | '[' count_open bound_items error
+      {
+        expected("']'");
+        int n = popCount();
+        $$ = comma($3, intNode(OpInt, n, nullptr, nullptr));
+      }
   ;
 
 bound_items
@@ -696,6 +702,12 @@ arglist
 index_list
   : '[' count_open idx_items ']'
       {
+        int n = popCount();
+        $$ = comma($3, intNode(OpInt, n, nullptr, nullptr));
+      }
+  | '[' count_open idx_items error
+      {
+        expected("']'");
         int n = popCount();
         $$ = comma($3, intNode(OpInt, n, nullptr, nullptr));
       }

@@ -640,6 +640,7 @@ TEST_F(Parser, ParseErrorTexts) {
       {"print timer + 1 2\n", "Parse error: expected end-of-line, but got 2"},
       {"x = (1 + 2\n", "Parse error: expected ')', but got end-of-line"},
       {"(1 + 2\n", "Parse error: expected ')', but got end-of-line"},
+      {"dim q[3\n", "Parse error: expected ']', but got end-of-line"},
   };
   for (const Case &c : cases) {
     TearDown();
@@ -659,6 +660,13 @@ TEST_F(Parser, ArrayNameAtTheStartOfAStatementNeedsABracket) {
   createArraySymbol("a", 1);
   parse("a = 3\n");
   EXPECT_TRUE(reported("Parse error: expected '[', but got =")) << errors;
+}
+
+TEST_F(Parser, UnclosedIndexListEndsAtTheError) {
+  createArraySymbol("a", 2);
+  // The broken statement is dropped; the next line parses normally.
+  EXPECT_EQ(tree("a[1, 2 = 5\nx = 1\n"), "Assign:x(- Float:1)");
+  EXPECT_TRUE(reported("Parse error: expected ']', but got end-of-line")) << errors;
 }
 
 TEST_F(Parser, CloseOfAWholeArrayNeedsABracket) {
