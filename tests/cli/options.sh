@@ -53,9 +53,10 @@ if [ -e Ombrel.err ]; then echo "FAIL stale error file kept"; fail=1; fi
 
 # Under another name without a bound program or a program beside it.
 cp "$RT" game
-printf '\nInitialization error\nFile not found\n' > nofile-err.txt
-check copy-without-program 255 empty.txt - -- env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./game
-if ! grep -q "File not found" err.txt; then echo "FAIL copy-without-program: no message"; fail=1; fi
+printf '\nInitialization error\nUnable to open file ./game.ombsrc\n\nInitialization error\nFile not found\n' > nofile-err.txt
+printf 'Initialization error\nFile not found\n' > nofile-file.txt
+check copy-without-program 255 empty.txt nofile-err.txt -- env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./game
+if ! cmp -s Ombrel.err nofile-file.txt; then echo "FAIL copy-without-program: error file differs"; fail=1; fi
 
 # Names shorter than six characters never count as the run-time's own name.
 cp "$RT" run
