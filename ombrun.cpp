@@ -140,6 +140,9 @@ int ombrunMain(int argc, char **argv) {
 
   int audio = 1, socket = 1, defaults = 1;
   int kept = 0;
+  // Under its own name the table holds 32 words; under another name two
+  // slots stay free for the rewrite that puts the run-time's name in front.
+  int capacity = argc > 0 && isOwnName(argv[0]) ? CMD_ARGV_SLOTS : CMD_ARGS_KEPT_MAX;
   for (int a = 0; a < argc; a++) {
     const char *arg = argv[a];
     if (strcasecmp(arg, "--nodebug") == 0) {
@@ -166,7 +169,7 @@ int ombrunMain(int argc, char **argv) {
     }
     if (arg[0] == '-') continue;  // every option leaves the program's view
     // Words past the table's capacity are not seen by the program.
-    if (kept >= CMD_ARGS_KEPT_MAX) continue;
+    if (kept >= capacity) continue;
     cmdArgv[kept++] = eCopyString(arg);
   }
   // A process started with an empty argument vector still needs a name in

@@ -3,8 +3,8 @@
 #pragma once
 
 constexpr int CMD_ARGV_SLOTS = 32;
-// Arguments kept after the option scan: two slots stay free for the rewrite
-// that a bound program's start makes (one name moves in at each end).
+// Arguments kept by the option scan under another name than the run-time's:
+// two slots stay free for the rewrite a bound program's start makes.
 constexpr int CMD_ARGS_KEPT_MAX = CMD_ARGV_SLOTS - 2;
 
 extern char *cmdArgv[CMD_ARGV_SLOTS];  // command line as the program sees it

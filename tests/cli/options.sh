@@ -67,5 +67,16 @@ if ! grep -q "File not found" err.txt; then echo "FAIL short-name: no message"; 
 cp "$RT" MYOMBRUN
 check own-name-suffix 0 usage.txt empty.txt -- ./MYOMBRUN
 
+# The table holds 32 words under the run-time's own name; later words are
+# not seen.  Under another name two slots stay free for the rewrite.
+printf 'print argc()\nprint argv(30)\nprint argv(31)\n' > many.ombsrc
+printf '32\nw29\nw30\n' > many-own.txt
+words=""
+for i in $(seq 1 40); do words="$words w$i"; done
+check table-capacity 0 many-own.txt - -- env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$RT" many.ombsrc $words
+cp "$RT" many
+printf '31\nw29\n\n' > many-other.txt
+check table-capacity-bound 0 many-other.txt - -- env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./many $words
+
 [ $fail = 0 ] && echo "all command-line checks passed"
 exit $fail
