@@ -478,6 +478,13 @@ else_part
   | ELSEIF expression THEN eos block else_part
       { $$ = opNode(OpIf, opNode(OpIfTrue, $2, $5), $6); }
   | ELSE eos block           { $$ = $3; }
+  | ELSEIF expression error
+      {
+        expected("Then");
+        freeNode($2);
+        RECOVER_LINE;
+        $$ = nullptr;
+      }
   ;
 
 case_clauses

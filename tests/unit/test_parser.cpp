@@ -641,6 +641,8 @@ TEST_F(Parser, ParseErrorTexts) {
       {"x = (1 + 2\n", "Parse error: expected ')', but got end-of-line"},
       {"(1 + 2\n", "Parse error: expected ')', but got end-of-line"},
       {"dim q[3\n", "Parse error: expected ']', but got end-of-line"},
+      {"if x\nend if\n", "Parse error: expected Then, but got end-of-line"},
+      {"if x then\nelseif y\nend if\n", "Parse error: expected Then, but got end-of-line"},
   };
   for (const Case &c : cases) {
     TearDown();
