@@ -265,11 +265,17 @@ inline bool varHoldsNumber(const Node *n) {
 // change that operand's type first.
 bool addGivesNumber(const Node *n);
 
-[[gnu::always_inline]] inline bool givesNumber(const Node *n) {
+// One level of givesNumber without the "+" recursion.
+[[gnu::always_inline]] inline bool givesNumberFlat(const Node *n) {
   if (alwaysNumber(n)) return true;
   if (n->op == OpVar) return varHoldsNumber(n);
   if (n->op == OpAdd) return addGivesNumber(n);
   return false;
+}
+
+[[gnu::always_inline]] inline bool givesNumber(const Node *n) {
+  if (n->op == OpAdd) return pure(n->left) && givesNumberFlat(n->right);
+  return givesNumberFlat(n);
 }
 
 bool addGivesNumber(const Node *n) { return pure(n->left) && givesNumber(n->right); }
@@ -378,7 +384,7 @@ inline bool leafNumberNow(Node *n, Number *r) {
 }
 
 // Both operands of an operator that pops them as numbers.
-inline void operands(Node *node, Number *l, Number *r) {
+[[gnu::always_inline]] inline void operands(Node *node, Number *l, Number *r) {
   Node *left = node->left, *right = node->right;
   if (isLeaf(right)) {
     *l = numberOf(left);
@@ -986,7 +992,14 @@ void eval(Node *node) {
     // Assignment and arrays.
     case OpAssign:
       if (givesNumber(node->right)) {
-        Number v = numberOf(node->right);
+        Number v;
+        if (node->right->op == OpAdd) {  // already known to add numbers
+          Number l, r;
+          operands(node->right, &l, &r);
+          v = l + r;
+        } else {
+          v = numberOf(node->right);
+        }
         storeNumber(slotOf(node->value.symbol), v);
         break;
       }
