@@ -11,25 +11,16 @@
 #include <cstring>
 
 #include "VODizadad.h"
+#include "datafunction.h"
+#include "dir.h"
 #include "error.h"
+#include "eval.h"
 #include "node.h"
+#include "parser.h"
 #include "stack.h"
 #include "symbol.h"
 #include "trace.h"
-#if __has_include("parser.h")
-#include "parser.h"
-#define OMB_HAVE_PARSER 1
-#endif
-#if __has_include("eval.h")
-#include "eval.h"
-#endif
-#if __has_include("datafunction.h")
-#include "datafunction.h"
-#define OMB_HAVE_DATA 1
-#endif
-#if __has_include("dir.h")
-#include "dir.h"
-#endif
+// The memory banks join the start-up reset once their unit is in the tree.
 #if __has_include("membank.h")
 #include "membank.h"
 #define OMB_HAVE_MEMBANK 1
@@ -80,10 +71,8 @@ static void rewriteForBoundProgram(int argc, char **argv) {
 }
 
 int interpret(int argc, char **argv) {
-#ifdef OMB_HAVE_PARSER
   argCountStack = newStack(32);
   blockStack = newStack(32);
-#endif
   sharedStack = newStack(128);
   currentScope = nullptr;
   oldScopeP = 0;
@@ -121,7 +110,6 @@ int interpret(int argc, char **argv) {
   }
   if (!ownName) rewriteForBoundProgram(argc, argv);
 
-#ifdef OMB_HAVE_PARSER
   yyparse();
   if (deferredCode) {
     eval(deferredCode);
@@ -131,7 +119,6 @@ int interpret(int argc, char **argv) {
     freeNode(deferredCode);
     deferredCode = nullptr;
   }
-#endif
   return 0;
 }
 
@@ -192,10 +179,8 @@ int ombrunMain(int argc, char **argv) {
     return -1;
   }
 
-#ifdef OMB_HAVE_DATA
   init_data();
   lvldir = 0;
-#endif
 #ifdef OMB_HAVE_MEMBANK
   init_membank();
 #endif
