@@ -312,8 +312,6 @@ inline Variant *vectorCell(Array *a, Number at) {
   return &arrayElements(a)[i - a->lower[0]];
 }
 
-Number numberOfSlow(Node *n);
-
 // Literals and number variables inline, the rest out of line.
 [[gnu::always_inline]] inline Number numberOf(Node *n) {
   if (n->op == OpFloat) return n->value.fValue;
@@ -323,32 +321,6 @@ Number numberOfSlow(Node *n);
       Variant *v = follow(&stack[index]);
       if (v->datatype == DATA_NUMBER) return v->value.number;
     }
-  }
-  return numberOfSlow(n);
-}
-
-Number numberOfSlow(Node *n) {
-  switch (n->op) {
-    case OpInt:
-      return n->value.iValue;
-    case OpArrayGet: {
-      Node *ix = singleIndex(n->left);
-      if (!ix || !vectorOf(n->value.symbol)) break;
-      Number at = numberOf(ix);
-      Array *a = vectorOf(n->value.symbol);  // again: the index may have run code
-      Variant *cell = a ? vectorCell(a, at) : nullptr;
-      if (!cell) {
-        pushNum(at);
-        pushNum(1);
-        getArrayElement(n->value.symbol);
-        return popNum();
-      }
-      if (cell->datatype == DATA_NUMBER) return cell->value.number;
-      if (cell->datatype == DATA_STRING) return textToNumber(cell->value.string);
-      return 0;
-    }
-    default:
-      break;
   }
   return evalNumberSlow(n);
 }
@@ -424,6 +396,24 @@ inline Number compareNumbers(int op, Number l, Number r) {
 Number evalNumberSlow(Node *node) {
   Number l, r;
   switch (node->op) {
+    case OpInt:
+      return node->value.iValue;
+    case OpArrayGet: {
+      Node *ix = singleIndex(node->left);
+      if (!ix || !vectorOf(node->value.symbol)) break;
+      Number at = numberOf(ix);
+      Array *a = vectorOf(node->value.symbol);  // again: the index may have run code
+      Variant *cell = a ? vectorCell(a, at) : nullptr;
+      if (!cell) {
+        pushNum(at);
+        pushNum(1);
+        getArrayElement(node->value.symbol);
+        return popNum();
+      }
+      if (cell->datatype == DATA_NUMBER) return cell->value.number;
+      if (cell->datatype == DATA_STRING) return textToNumber(cell->value.string);
+      return 0;
+    }
     case OpSub:
       operands(node, &l, &r);
       return l - r;
