@@ -43,6 +43,7 @@ static struct {
 } parseState;
 
 static void mainStatement(Node *n);
+static void dropBlock(StackValue kind);
 static void blockStatement(Node *n);
 static Node *reverseChain(Node *n);
 static void endWord(int kind);
@@ -110,8 +111,22 @@ static Symbol *forwardRoutine(char *name, int kind, int count);
 %type <iValue> file_mode end_word
 %type <symbol> for_var routine_new routine_declared routine_forward sub_new sub_declared sub_forward
 
+%type <iValue> block_if block_select block_while block_do block_for param_check common_begin
+%type <symbol> shared_begin declare_function declare_sub
+
 %destructor { free($$); } <strValue>
 %destructor { freeNode($$); } <node>
+/* A statement discarded by error recovery takes back what its opening
+ * steps did: the block kind it pushed, the scope it entered, the COMMON flag. */
+%destructor { dropBlock($$); } block_if block_select block_while block_do block_for param_check
+%destructor { dropBlock(FOR); } for_var
+%destructor { commonFlag = 0; } common_begin
+%destructor { dropBlock((StackValue)$$); currentScope = $$; } shared_begin
+%destructor { currentScope = nullptr; } declare_function declare_sub routine_declared sub_declared
+%destructor { dropBlock(FUNCTION); currentScope = nullptr; } routine_new
+%destructor { dropBlock(SUB); currentScope = nullptr; } sub_new
+%destructor { dropBlock(FUNCTION); popCount(); currentScope = nullptr; } routine_forward
+%destructor { dropBlock(SUB); popCount(); currentScope = nullptr; } sub_forward
 
 /* Prefix minus takes the rest of the expression, so it binds loosest of all.
  * A name or method without "(" gives way to a following "(". */
@@ -201,7 +216,7 @@ statement
   /* assignment and compound assignment */
   | target EQ expression eos               { $1->right = $3; $$ = $1; }
   | target OP_ASSIGN expression eos        { $$ = compoundAssign($1, $2, $3); }
-  | ARRAY_NAME error                       { expected("'['"); RECOVER_LINE; $$ = nullptr; }
+  | ARRAY_NAME error                       { expected("'['"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | FUNCTION_NAME EQ expression
       {
         if ($1 == currentScope && inStack(blockStack, FUNCTION)) {
@@ -224,11 +239,11 @@ statement
   | FWD_FUNCTION_NAME eos_plain                  { $$ = noArgCall(OpFunctionCall, $1); }
   | FWD_SUB_NAME eos_plain                       { $$ = noArgCall(OpFunctionCall, $1); }
   | BUILTIN_NAME eos_plain                       { $$ = noArgCall(OpBuiltinCall, $1); }
-  | FUNCTION_NAME error                    { expected("'('"); RECOVER_LINE; $$ = nullptr; }
-  | SUB_NAME error                         { expected("'('"); RECOVER_LINE; $$ = nullptr; }
-  | FWD_FUNCTION_NAME error                { expected("'('"); RECOVER_LINE; $$ = nullptr; }
-  | FWD_SUB_NAME error                     { expected("'('"); RECOVER_LINE; $$ = nullptr; }
-  | BUILTIN_NAME error                     { expected("'('"); RECOVER_LINE; $$ = nullptr; }
+  | FUNCTION_NAME error                    { expected("'('"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | SUB_NAME error                         { expected("'('"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FWD_FUNCTION_NAME error                { expected("'('"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FWD_SUB_NAME error                     { expected("'('"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | BUILTIN_NAME error                     { expected("'('"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | NEW_NAME argtail eos
       {
         int n = popCount();
@@ -238,37 +253,42 @@ statement
   /* an expression standing alone must be a method call */
   | sexpr eos                              { $$ = methodStatement($1); }
   | '~' expression '(' ')' eos             { $$ = opNode(OpDestroy, $2, nullptr); }
-  | '~' expression error                   { expected("("); freeNode($2); RECOVER_LINE; $$ = nullptr; }
-  | '~' expression '(' error               { expected(")"); freeNode($2); RECOVER_LINE; $$ = nullptr; }
+  | '~' expression error                   { expected("("); freeNode($2); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | '~' expression '(' error               { expected(")"); freeNode($2); SKIP_STATEMENT_LINE; $$ = nullptr; }
   /* IF */
   | IF block_if expression THEN eos block else_part eos
       {
+        (void)$2;
         popStack(blockStack);
         $$ = opNode(OpIf, opNode(OpIfTrue, $3, $6), $7);
       }
   | IF block_if expression error
       {
+        (void)$2;
         expected("Then");
         popStack(blockStack);
         freeNode($3);
-        RECOVER_LINE;
+        SKIP_STATEMENT_LINE;
         $$ = nullptr;
       }
   /* SELECT CASE */
   | SELECT CASE block_select expression eos case_clauses eos
       {
+        (void)$3;
         popStack(blockStack);
         $$ = opNode(OpCaseSelect, $4, $6);
       }
-  | SELECT error                           { expected("Case"); RECOVER_LINE; $$ = nullptr; }
+  | SELECT error                           { expected("Case"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   /* loops */
   | WHILE block_while expression eos block eos
       {
+        (void)$2;
         popStack(blockStack);
         $$ = opNode(OpWhile, $3, $5);
       }
   | DO block_do eos block eos
       {
+        (void)$2;
         popStack(blockStack);
         $$ = opNode(OpDo, nullptr, $4);
       }
@@ -283,41 +303,45 @@ statement
       }
   | FOR for_var error
       {
+        (void)$2;
         expected("'='");
         popStack(blockStack);
-        RECOVER_LINE; $$ = nullptr;
+        SKIP_STATEMENT_LINE; $$ = nullptr;
       }
   | FOR for_var EQ expression error
       {
+        (void)$2;
         expected("To");
         popStack(blockStack);
-        freeNode($4); RECOVER_LINE; $$ = nullptr;
+        freeNode($4); SKIP_STATEMENT_LINE; $$ = nullptr;
       }
   | FOR EACH VAR_NAME block_for IN ARRAY_NAME opt_brackets eos block eos
       {
+        (void)$4;
         popStack(blockStack);
         $$ = symbolNode(OpForEach, $3, symbolNode(OpNoOp, $6, nullptr, nullptr), $9);
       }
   | FOR EACH NEW_NAME block_for IN ARRAY_NAME opt_brackets eos block eos
       {
+        (void)$4;
         popStack(blockStack);
         Symbol *v = returnVar($3, SYM_VARIABLE, 0);
         free($3);
         $$ = symbolNode(OpForEach, v, symbolNode(OpNoOp, $6, nullptr, nullptr), $9);
       }
-  | FOR EACH VAR_NAME block_for error      { expected("In"); popStack(blockStack); RECOVER_LINE; $$ = nullptr; }
-  | FOR EACH NEW_NAME block_for error      { expected("In"); popStack(blockStack); free($3); RECOVER_LINE; $$ = nullptr; }
-  | FOR EACH VAR_NAME block_for IN error   { expected("an Array"); popStack(blockStack); RECOVER_LINE; $$ = nullptr; }
-  | FOR EACH NEW_NAME block_for IN error   { expected("an Array"); popStack(blockStack); free($3); RECOVER_LINE; $$ = nullptr; }
-  | FOR EACH error                         { expected("a variable"); RECOVER_LINE; $$ = nullptr; }
-  | FOR error                              { expected("Each or a variable"); RECOVER_LINE; $$ = nullptr; }
+  | FOR EACH VAR_NAME block_for error      { (void)$4; expected("In"); popStack(blockStack); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FOR EACH NEW_NAME block_for error      { (void)$4; expected("In"); popStack(blockStack); free($3); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FOR EACH VAR_NAME block_for IN error   { (void)$4; expected("an Array"); popStack(blockStack); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FOR EACH NEW_NAME block_for IN error   { (void)$4; expected("an Array"); popStack(blockStack); free($3); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FOR EACH error                         { expected("a variable"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FOR error                              { expected("Each or a variable"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   /* leaving blocks */
   | EXIT DO                                { $$ = exitNode(DO, OpExitDo, "Exit outside Do loop"); }
   | EXIT FOR                               { $$ = exitNode(FOR, OpExitFor, "Exit outside For loop"); }
   | EXIT WHILE                             { $$ = exitNode(WHILE, OpExitWhile, "Exit outside While loop"); }
   | EXIT SUB                               { $$ = exitNode(SUB, OpExitRoutine, "Exit Sub outside Sub"); }
   | EXIT FUNCTION                          { $$ = exitNode(FUNCTION, OpExitRoutine, "Exit Function outside Function"); }
-  | EXIT error                             { expected("Do, For, Sub, Function or While"); RECOVER_LINE; $$ = nullptr; }
+  | EXIT error                             { expected("Do, For, Sub, Function or While"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | CONTINUE eos
       {
         if (inStack(blockStack, FOR) || inStack(blockStack, WHILE)) {
@@ -352,14 +376,14 @@ statement
   | PRINT print_list eos                   { $$ = opNode(OpPrint, nullptr, $2); }
   | '?' print_list eos                     { $$ = opNode(OpPrint, nullptr, $2); }
   | PRINT '#' expression ',' print_list eos { $$ = opNode(OpPrint, $3, $5); }
-  | PRINT '#' expression error             { expected(", "); freeNode($3); RECOVER_LINE; $$ = nullptr; }
+  | PRINT '#' expression error             { expected(", "); freeNode($3); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | FILE_KW OUTPUT file_number ',' print_list eos { $$ = opNode(OpPrint, $3, $5); }
   | INPUT file_number ',' target eos       { $4->right = intNode(OpInput, 1, $2, nullptr); $$ = $4; }
   | FILE_KW INPUT file_number ',' target eos { $5->right = intNode(OpInput, 1, $3, nullptr); $$ = $5; }
-  | FILE_KW INPUT file_number error        { expected(", "); freeNode($3); RECOVER_LINE; $$ = nullptr; }
+  | FILE_KW INPUT file_number error        { expected(", "); freeNode($3); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | OPEN expression FOR file_mode AS as_hint file_number eos { $$ = intNode(OpOpen, $4, $2, $7); }
-  | OPEN expression error                  { expected("For"); freeNode($2); RECOVER_LINE; $$ = nullptr; }
-  | OPEN expression FOR error              { expected("a file mode: Input, Output or Append"); freeNode($2); RECOVER_LINE; $$ = nullptr; }
+  | OPEN expression error                  { expected("For"); freeNode($2); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | OPEN expression FOR error              { expected("a file mode: Input, Output or Append"); freeNode($2); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | CLOSE eos_plain                              { $$ = opNode(OpClose, nullptr, nullptr); }
   | CLOSE file_number eos                  { $$ = opNode(OpClose, $2, nullptr); }
   /* A whole array is no file number: CLOSE wants an element. */
@@ -375,13 +399,14 @@ statement
   | ZIPINCLUDE STRING ',' STRING eos       { pushZipIncludeFile($2, $4, 0); free($2); free($4); $$ = nullptr; }
   /* declarations */
   | DIM decl_list eos                      { $$ = $2; }
-  | COMMON common_begin decl_list eos      { commonFlag = 0; $$ = $3; }
-  | DIM COMMON common_begin decl_list eos  { commonFlag = 0; $$ = $4; }
-  | SHARED shared_begin shared_list eos    { currentScope = (Symbol *)popStack(blockStack); $$ = nullptr; }
-  | DIM SHARED shared_begin shared_list eos { currentScope = (Symbol *)popStack(blockStack); $$ = nullptr; }
+  | COMMON common_begin decl_list eos      { (void)$2; commonFlag = 0; $$ = $3; }
+  | DIM COMMON common_begin decl_list eos  { (void)$3; commonFlag = 0; $$ = $4; }
+  | SHARED shared_begin shared_list eos    { (void)$2; currentScope = (Symbol *)popStack(blockStack); $$ = nullptr; }
+  | DIM SHARED shared_begin shared_list eos { (void)$3; currentScope = (Symbol *)popStack(blockStack); $$ = nullptr; }
   | CONST const_list eos                   { $$ = $2; }
   | DECLARE FUNCTION declare_function param_part eos
       {
+        (void)$3;
         currentScope->code = nullptr;
         currentScope->forward = 1;
         currentScope = nullptr;
@@ -389,36 +414,38 @@ statement
       }
   | DECLARE SUB declare_sub param_part eos
       {
+        (void)$3;
         currentScope->code = nullptr;
         currentScope->forward = 1;
         currentScope = nullptr;
         $$ = nullptr;
       }
-  | DECLARE error                          { expected("sub or function"); RECOVER_LINE; $$ = nullptr; }
+  | DECLARE error                          { expected("sub or function"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | FUNCTION routine_new param_part eos block eos        { endRoutine($2, $5, FUNCTION); $$ = nullptr; }
-  | FUNCTION routine_declared param_check block eos      { endRoutine($2, $4, FUNCTION); $$ = nullptr; }
+  | FUNCTION routine_declared param_check block eos      { (void)$3; endRoutine($2, $4, FUNCTION); $$ = nullptr; }
   | FUNCTION routine_forward param_part eos block eos    { endForward($2, $5); $$ = nullptr; }
-  | FUNCTION error                         { expected("Function name"); RECOVER_LINE; $$ = nullptr; }
+  | FUNCTION error                         { expected("Function name"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | SUB sub_new param_part eos block eos                 { endRoutine($2, $5, SUB); $$ = nullptr; }
-  | SUB sub_declared param_check block eos               { endRoutine($2, $4, SUB); $$ = nullptr; }
+  | SUB sub_declared param_check block eos               { (void)$3; endRoutine($2, $4, SUB); $$ = nullptr; }
   | SUB sub_forward param_part eos block eos             { endForward($2, $5); $$ = nullptr; }
-  | SUB error                              { expected("Sub name"); RECOVER_LINE; $$ = nullptr; }
+  | SUB error                              { expected("Sub name"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   ;
 
 /* Mid-statement steps; each sits in a state that needs no look-ahead. */
 /* A missing file number after AS is reported as a missing "#". */
 as_hint      : %empty { parseState.expressionHint = "#"; } ;
-block_if     : %empty { pushStack(blockStack, IF); } ;
-block_select : %empty { pushStack(blockStack, SELECT); } ;
-block_while  : %empty { pushStack(blockStack, WHILE); } ;
-block_do     : %empty { pushStack(blockStack, DO); } ;
-block_for    : %empty { pushStack(blockStack, FOR); } ;
+block_if     : %empty { pushStack(blockStack, IF); $$ = IF; } ;
+block_select : %empty { pushStack(blockStack, SELECT); $$ = SELECT; } ;
+block_while  : %empty { pushStack(blockStack, WHILE); $$ = WHILE; } ;
+block_do     : %empty { pushStack(blockStack, DO); $$ = DO; } ;
+block_for    : %empty { pushStack(blockStack, FOR); $$ = FOR; } ;
 
 common_begin
   : %empty
       {
         if (currentScope) ePrintf(1, "Can't use Common in Sub or Function");
         commonFlag = 1;
+        $$ = 1;
       }
   ;
 
@@ -427,16 +454,17 @@ shared_begin
       {
         if (!currentScope) ePrintf(1, "Shared illegal outside Sub or Function");
         pushStack(blockStack, (StackValue)currentScope);
+        $$ = currentScope;
         currentScope = nullptr;
       }
   ;
 
 declare_function
-  : NEW_NAME                 { beginRoutine($1, SYM_FUNCTION, 0, "function"); }
+  : NEW_NAME                 { $$ = beginRoutine($1, SYM_FUNCTION, 0, "function"); }
   ;
 
 declare_sub
-  : NEW_NAME                 { beginRoutine($1, SYM_SUB, 0, "Sub"); }
+  : NEW_NAME                 { $$ = beginRoutine($1, SYM_SUB, 0, "Sub"); }
   ;
 
 routine_new
@@ -650,21 +678,24 @@ param_check
         int n = popCount();
         if (n != currentScope->args)
           ePrintf(1, "%s arg count does not match declaration - too few args", currentScope->name);
-        pushStack(blockStack, currentScope->symboltype == SYM_SUB ? SUB : FUNCTION);
+        $$ = currentScope->symboltype == SYM_SUB ? SUB : FUNCTION;
+        pushStack(blockStack, $$);
       }
   | check_open '(' ')'
       {
         int n = popCount();
         if (n != currentScope->args)
           ePrintf(1, "%s arg count does not match declaration - too few args", currentScope->name);
-        pushStack(blockStack, currentScope->symboltype == SYM_SUB ? SUB : FUNCTION);
+        $$ = currentScope->symboltype == SYM_SUB ? SUB : FUNCTION;
+        pushStack(blockStack, $$);
       }
   | check_open '(' check_list
       {
         int n = popCount();
         if (n != currentScope->args)
           ePrintf(1, "%s arg count does not match declaration - too few args", currentScope->name);
-        pushStack(blockStack, currentScope->symboltype == SYM_SUB ? SUB : FUNCTION);
+        $$ = currentScope->symboltype == SYM_SUB ? SUB : FUNCTION;
+        pushStack(blockStack, $$);
       }
   ;
 
@@ -945,6 +976,11 @@ void checkBlockEnd(int got) {
 
 static void endWord(int kind) { checkBlockEnd(kind); }
 
+// Takes back a block kind whose statement error recovery threw away.
+static void dropBlock(StackValue kind) {
+  if (!isEmptyStack(blockStack) && peekStack(blockStack) == kind) popStack(blockStack);
+}
+
 // The block's statements were collected newest first; put them in order.
 static Node *reverseChain(Node *n) {
   Node *done = nullptr;
@@ -1006,8 +1042,8 @@ static void dropLookahead() {
   if (yychar == STRING || yychar == NEW_NAME || yychar == DOT_NAME) free(yylval.strValue);
 }
 
-// After an error inside a statement: drop the rest of the line and let the
-// statement end there, as if the line had ended at the error.
+// After an error inside a clause that is followed by more of its statement
+// (ELSEIF): drop the rest of the line and go on as if it had ended there.
 static bool recoverLine() {
   if (yychar == '\n' || yychar == ':' || yychar == YYEOF || yychar == YYEMPTY) return false;
   dropLookahead();
@@ -1016,8 +1052,9 @@ static bool recoverLine() {
   return true;
 }
 
-// After an error where a statement should have ended: the error stands for
-// the end of the statement and the rest of the line is dropped.
+// After an error alternative that completes a statement (or stands for its
+// end): the error takes the place of the end of the statement and the rest
+// of the line is dropped.
 static bool skipStatementLine() {
   if (yychar == YYEOF || yychar == YYEMPTY) return false;
   if (yychar != '\n' && yychar != ':') {
