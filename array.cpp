@@ -1,8 +1,8 @@
 // Static and dynamic arrays: declaration, element addressing, reading,
-// writing, erasing, the `in` test, bound queries and freeing.  Owns the lists
-// of descriptors that a new `dim` displaced from their slots (kept: their
-// elements may still be referenced) and of arrays a routine made in its
-// parameter slots (freed when it returns), in ArrayState.
+// writing, erasing, the `in` test, bound queries and freeing.  Owns, in
+// ArrayState, the record of which stack slot each array was dimmed into:
+// only that slot's teardown frees it, and a descriptor a later dim displaced
+// stays alive while references to its elements may still exist.
 #include "array.h"
 
 #include <cmath>
@@ -15,20 +15,27 @@
 
 namespace {
 
-// A growable list of descriptors.
-struct ArrayList {
-  Array **items = nullptr;
+// An array and the stack slot its dim stored it in.  Copies of the
+// descriptor travel freely (arguments, stray values left on the stack), so
+// the slot, not whoever holds a copy, decides when the array goes.
+struct Holding {
+  Array *array;
+  int slot;      // stack index of the dimmed slot
+  bool retired;  // a later dim replaced it there; kept for references
+};
+
+struct HoldingList {
+  Holding *items = nullptr;
   int count = 0;
   int size = 0;
 };
 
 struct ArrayState {
-  // Descriptors a later `dim` replaced.  A reference to one of their
-  // elements, or a routine that received the array, may still use them.
-  ArrayList retired;
-  // Arrays a routine made with `dim` in one of its parameter slots: they are
-  // the routine's own, freed when it returns (releaseArgumentSlot).
-  ArrayList dimmed;
+  // Arrays of routine frames, and of global slots (which live to the end,
+  // displaced ones included, and are kept apart so that collecting ended
+  // frames never walks them).
+  HoldingList frames;
+  HoldingList globals;
   // The cell found last: a read-modify-write of one element looks the same
   // key up two or three times in a row, and one comparison then answers.
   Array *lastArray = nullptr;
@@ -37,37 +44,60 @@ struct ArrayState {
 
 ArrayState state;
 
-// Key text being built, with room for one index past the limit so that the
-// length test never needs to look beyond the buffer.
-constexpr int KEY_BUFFER = ARRAY_MAX_KEY + 1;
+void freeStorage(Array *a);
 
-void listAdd(ArrayList *list, Array *a) {
-  if (!a) return;
+// Globals take the slots above stackMax; frames lie at or below it.
+inline HoldingList *listOf(int slot) { return slot > stackMax ? &state.globals : &state.frames; }
+
+// The newest holding of a first: frames end in the order they began.
+int findHolding(const HoldingList *list, const Array *a) {
+  for (int i = list->count - 1; i >= 0; i--)
+    if (list->items[i].array == a) return i;
+  return -1;
+}
+
+void hold(Array *a, int slot) {
+  HoldingList *list = listOf(slot);
   if (list->count == list->size) {
     int size = list->size ? list->size * 2 : 16;
-    Array **grown = (Array **)eRealloc(list->items, sizeof(Array *) * (size_t)size);
-    if (!grown) return;  // reported; the descriptor simply stays allocated
+    Holding *grown = (Holding *)eRealloc(list->items, sizeof(Holding) * (size_t)size);
+    // Reported; unrecorded, the array is simply never freed.
+    if (!grown) return;
     list->items = grown;
     list->size = size;
   }
-  list->items[list->count++] = a;
+  list->items[list->count++] = Holding{a, slot, false};
 }
 
-bool listRemove(ArrayList *list, Array *a) {
+void dropHolding(HoldingList *list, int i) { list->items[i] = list->items[--list->count]; }
+
+inline int slotIndex(const Variant *slot) {
+  return slot >= stack && slot < stack + STACK_SIZE ? (int)(slot - stack) : -1;
+}
+
+// Arrays dimmed into frame slots that are no longer on the stack: their
+// routine has returned, so nothing can reach them any more (an argument
+// slot's own array, or a local's displaced one).
+void collectEndedFrames() {
+  HoldingList *list = &state.frames;
   for (int i = list->count - 1; i >= 0; i--) {
-    if (list->items[i] == a) {
-      list->items[i] = list->items[--list->count];
-      return true;
+    int slot = list->items[i].slot;
+    if (slot > tos && slot <= stackMax) {
+      freeStorage(list->items[i].array);
+      dropHolding(list, i);
     }
   }
-  return false;
 }
 
-void listFree(ArrayList *list) {
-  for (int i = 0; i < list->count; i++) freeArray(list->items[i]);
+void freeList(HoldingList *list) {
+  for (int i = 0; i < list->count; i++) freeStorage(list->items[i].array);
   eFree(list->items);
-  *list = ArrayList();
+  *list = HoldingList();
 }
+
+// Key text being built, with room for one index past the limit so that the
+// length test never needs to look beyond the buffer.
+constexpr int KEY_BUFFER = ARRAY_MAX_KEY + 1;
 
 inline Variant *topItem() {
   Variant *v = &stack[tos];
@@ -192,24 +222,26 @@ void clearCell(ArrayCell *cell) {
   clearSlot(&cell->data);
 }
 
-// Store a new descriptor in the symbol's own slot.  A descriptor held there
-// before is kept alive; in a parameter slot it is the caller's and is left
-// alone, unless this routine made it by an earlier dim.
+// Store a new descriptor in the symbol's own slot.  The array this slot's
+// own dim put there before stays alive (its elements may still be
+// referenced); one that came in from elsewhere (a caller's array in a
+// parameter slot) is its holder's business and is left alone.
 void storeDescriptor(Symbol *s, Array *a) {
+  collectEndedFrames();
   int pos = varStackPos(s);
   if (pos <= 0 || pos >= STACK_SIZE) {
-    freeArray(a);
+    freeStorage(a);
     return;
   }
   Variant *slot = &stack[pos];
-  bool parameter = s->scope && s->stackPos <= s->scope->args;
   if (slot->datatype == DATA_ARRAY) {
-    Array *old = slot->value.array;
-    if (!parameter || listRemove(&state.dimmed, old)) listAdd(&state.retired, old);
+    HoldingList *list = listOf(pos);
+    int i = findHolding(list, slot->value.array);
+    if (i >= 0 && list->items[i].slot == pos) list->items[i].retired = true;
   } else {
     clearSlot(slot);
   }
-  if (parameter) listAdd(&state.dimmed, a);
+  hold(a, pos);
   slot->datatype = DATA_ARRAY;
   slot->value.array = a;
 }
@@ -333,10 +365,13 @@ int getStaticIndex(Array *a, Symbol *s) {
     ePrintf(2, "getStaticIndex: array %s expects %d indexes, not %d", s->name, a->indexes, count);
     bad = true;
   }
+  // With the right count every index is checked, each one out of its
+  // bounds reported; with a wrong one the indexes are only taken off.
+  bool countBad = bad;
   long long index = 0;
   for (int j = 0; j < count && tos > 0; j++) {
     int i = numberToInt(popNumber());
-    if (bad) continue;
+    if (countBad) continue;
     if (i > a->upper[j]) {
       ePrintf(2, "getStaticIndex: index %d of array %s above upper bounds (%d>%d)", j + 1, s->name,
               i, a->upper[j]);
@@ -685,7 +720,9 @@ void getArrayIndexes() {
   pushNumber(a->isDynamic ? 1 : a->indexes);
 }
 
-void freeArray(Array *a) {
+namespace {
+
+void freeStorage(Array *a) {
   if (!a) return;
   forgetCells(a);
   if (a->isDynamic) {
@@ -699,6 +736,19 @@ void freeArray(Array *a) {
   eFree(a);
 }
 
+}  // namespace
+
+void freeArray(Array *a) {
+  if (!a) return;
+  int i = findHolding(&state.frames, a);
+  if (i >= 0) {
+    dropHolding(&state.frames, i);
+  } else if ((i = findHolding(&state.globals, a)) >= 0) {
+    dropHolding(&state.globals, i);
+  }
+  freeStorage(a);
+}
+
 Array *forEachArray(Symbol *s) {
   Array *a = getArray(s);
   if (a && !a->isDynamic) {
@@ -710,22 +760,26 @@ Array *forEachArray(Symbol *s) {
 }
 
 void freeArraySlot(Variant *slot) {
-  if (!slot || slot->datatype != DATA_ARRAY) return;
-  freeArray(slot->value.array);
+  if (!slot || slot->datatype != DATA_ARRAY || !slot->value.array) return;
+  int pos = slotIndex(slot);
+  if (pos < 0) return;
+  HoldingList *list = listOf(pos);
+  int i = findHolding(list, slot->value.array);
+  // A copy of an array some other slot holds (an argument, a stray value)
+  // is not this slot's to free.
+  if (i < 0 || list->items[i].slot != pos || list->items[i].retired) return;
+  dropHolding(list, i);
+  freeStorage(slot->value.array);
   slot->value.array = nullptr;
   slot->datatype = DATA_UNDEFINED;
 }
 
-void releaseArgumentSlot(Variant *slot) {
-  if (!slot || slot->datatype != DATA_ARRAY) return;
-  if (!listRemove(&state.dimmed, slot->value.array)) return;  // the caller's array
-  freeArray(slot->value.array);
-  slot->value.array = nullptr;
-  slot->datatype = DATA_UNDEFINED;
-}
+void releaseArgumentSlot(Variant *slot) { freeArraySlot(slot); }
+
+int arraysAlive() { return state.frames.count + state.globals.count; }
 
 void resetArrays() {
-  listFree(&state.retired);
-  listFree(&state.dimmed);
+  freeList(&state.frames);
+  freeList(&state.globals);
   state = ArrayState();
 }

@@ -67,14 +67,19 @@ void freeArray(Array *a);
 // getDynamicKey(a, i) for i = 0, 1, ... until it returns 0.
 Array *forEachArray(Symbol *s);
 
-// Free a local array held in a frame slot that is being removed (a slot that
-// holds no array, or no descriptor, is left alone).
+// Free the array of a frame slot that is being removed, when a dim stored it
+// in exactly this slot.  A copy of an array that another slot holds (a
+// caller's array, a stray value left on the stack) is left alone, and so is
+// a slot that holds no array.  Arrays of frames that ended without this call
+// are collected at the next dim.
 void freeArraySlot(Variant *slot);
 
-// Free the array in an argument slot that is being removed when the routine
-// made it itself (a dim of an array parameter); an array the caller passed is
-// left alone.
+// The same for an argument slot: an array the routine dimmed into its own
+// parameter goes, the array the caller passed stays.
 void releaseArgumentSlot(Variant *slot);
 
-// Free the descriptors displaced by a new dim (tests).
+// Number of arrays alive now, displaced ones included (tests).
+int arraysAlive();
+
+// Free every array a dim made (tests).
 void resetArrays();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -756,4 +757,152 @@ TEST_F(Arrays, CreateArraySymbol) {
   ASSERT_NE(x, nullptr);
   EXPECT_EQ(x->symboltype, SYM_ARRAY);
   resetSymbols();
+}
+
+TEST_F(Arrays, EveryIndexOutOfItsBoundsIsReported) {
+  Symbol *a = dimStatic("a", {{1, 3}, {0, 1}});
+  struct Case {
+    Number first, second;
+    std::vector<std::string> reports;
+  } cases[] = {
+      {4,
+       2,
+       {"index 1 of array a above upper bounds (4>3)",
+        "index 2 of array a above upper bounds (2>1)"}},
+      {0,
+       -1,
+       {"index 1 of array a under lower bounds (0<1)",
+        "index 2 of array a under lower bounds (-1<0)"}},
+      {2, 5, {"index 2 of array a above upper bounds (5>1)"}},
+      {4, 0, {"index 1 of array a above upper bounds (4>3)"}},
+      {0, 1, {"index 1 of array a under lower bounds (0<1)"}},
+  };
+  for (const Case &c : cases) {
+    testing::internal::CaptureStderr();
+    pushIndexes({c.first, c.second});
+    EXPECT_EQ(getStaticIndex(arrayOf(a), a), -1);
+    std::string err = testing::internal::GetCapturedStderr();
+    for (const std::string &r : c.reports)
+      EXPECT_NE(err.find("getStaticIndex: " + r), std::string::npos) << err;
+    EXPECT_EQ(reportCount(err), (int)c.reports.size()) << err;
+    EXPECT_EQ(tos, 0);
+  }
+}
+
+TEST_F(Arrays, NumberIndexesGiveTheKeyOfTheirTextForm) {
+  // The key of a number is exactly the text the value stack gives it.
+  const Number cases[] = {0,
+                          -0.0L,
+                          7,
+                          -7,
+                          1.5,
+                          0.1L,
+                          1 / 3.0L,
+                          1e15L,
+                          -1e15L,
+                          1e15L + 1,
+                          1e15L + 0.5L,
+                          9007199254740993.0L,
+                          1e20L,
+                          2.0000001L,
+                          0.0000001L,
+                          4294967296.0L,
+                          -2147483649.0L,
+                          HUGE_VALL,
+                          -HUGE_VALL,
+                          NAN};
+  for (Number n : cases) {
+    pushNumber(n);
+    pushNumber(1);
+    char *key = buildKey("d");
+    pushNumber(n);
+    char *text = popString();
+    ASSERT_NE(key, nullptr);
+    EXPECT_STREQ(key, text) << (double)n;
+    eFree(key);
+    eFree(text);
+  }
+  // An object handle as an index reads as no text, as popString gives it.
+  pushNumber(3);
+  stack[tos].datatype = DATA_OBJECT;
+  pushString("x");
+  pushNumber(2);
+  char *key = buildKey("d");
+  EXPECT_STREQ(key, "x,");
+  eFree(key);
+  EXPECT_EQ(tos, 0);
+}
+
+// A frame as the call teardown sees it: count slot, then the routine's slots.
+TEST_F(Arrays, OnlyTheSlotADimStoredInFreesTheArray) {
+  Symbol *g = dimDynamic("g");
+  storeNumber(g, "k", 1);
+  Symbol routine{};
+  routine.name = (char *)"r";
+  routine.locals = 1;
+  Symbol local{};
+  local.name = (char *)"t";
+  local.symboltype = SYM_ARRAY;
+  local.scope = &routine;
+  local.stackPos = 1;
+  int savedStart = localstart;
+  pushNumber(0);
+  int base = tos;
+  pushNumber(0);
+  localstart = base;
+  createDynamicArray(&local);
+  Array *own = stack[base + 1].value.array;
+  EXPECT_EQ(arraysAlive(), 2);
+  // Stray copies above the slots: of the caller's array and of the local one.
+  pushArray(g);
+  pushArray(&local);
+  localstart = savedStart;
+  for (int i = tos; i > base; i--) freeArraySlot(&stack[i]);
+  EXPECT_EQ(stack[base + 3].value.array, own);  // a copy is not freed
+  EXPECT_EQ(stack[base + 2].value.array, arrayOf(g));
+  EXPECT_EQ(stack[base + 1].datatype, DATA_UNDEFINED);  // the local went once
+  tos = base - 1;
+  EXPECT_EQ(arraysAlive(), 1);
+  EXPECT_EQ(readKey(g, "k"), "1");
+  EXPECT_EQ(tos, 0);
+}
+
+TEST_F(Arrays, ArraysOfEndedFramesGoAtTheNextDim) {
+  Symbol *g = dimDynamic("g");
+  storeNumber(g, "k", 1);
+  Symbol routine{};
+  routine.name = (char *)"p";
+  routine.args = 1;
+  routine.locals = 2;
+  Symbol parm{};
+  parm.name = (char *)"b";
+  parm.symboltype = SYM_ARRAY;
+  parm.scope = &routine;
+  parm.stackPos = 1;
+  Symbol local{};
+  local.name = (char *)"t";
+  local.symboltype = SYM_ARRAY;
+  local.scope = &routine;
+  local.stackPos = 2;
+  int savedStart = localstart;
+  pushNumber(1);
+  int base = tos;
+  pushArray(g);
+  pushNumber(0);
+  localstart = base;
+  createDynamicArray(&parm);  // the routine's own array in its parameter
+  createStaticArray((pushBounds({{0, 3}}), &local));
+  pushBounds({{0, 5}});
+  createStaticArray(&local);  // the first one is displaced, kept
+  EXPECT_EQ(arraysAlive(), 4);
+  localstart = savedStart;
+  // The frame is dropped without any slot teardown.
+  tos = base - 1;
+  EXPECT_EQ(arraysAlive(), 4);
+  Symbol *h = dimDynamic("h");
+  EXPECT_EQ(arraysAlive(), 2);
+  EXPECT_EQ(readKey(g, "k"), "1");
+  storeNumber(h, "x", 2);
+  EXPECT_EQ(readKey(h, "x"), "2");
+  EXPECT_EQ(tos, 0);
 }
