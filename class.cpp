@@ -242,7 +242,20 @@ void runDestructor(int handle, int kind) {
 }
 
 int popPointer(int classIndex) {
-  int handle = numberToInt(popNumber());
+  // Only a number or an object stands for a handle: a text is not read as
+  // one, and a fraction is checked as written, not cut to an integer.
+  Number handle = 0;
+  if (tos > 0) {
+    Variant *v = &stack[tos];
+    if (v->datatype == DATA_REFERENCE) v = v->value.ref;
+    if (v->datatype == DATA_NUMBER || v->datatype == DATA_OBJECT) {
+      handle = popNumber();
+    } else {
+      dropTos();
+    }
+  } else {
+    popNumber();  // reports the underflow
+  }
   if (handle == 0) return 0;
   WrappedObject *o = checkHandle(handle);
   if (!o) return 0;

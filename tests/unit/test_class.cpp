@@ -480,3 +480,45 @@ TEST_F(Objects, MissingMethodAndNullObjectLeaveOneResult) {
   EXPECT_TRUE(endedCounters.empty());
   EXPECT_EQ(tos, 0);
 }
+
+TEST_F(Classes, PopPointerTakesOnlyNumbersAsHandles) {
+  int c = addClass(0, "thing");
+  Number h = addObject(c, 42);
+  Variant held{};
+  held.datatype = DATA_NUMBER;
+  held.value.number = h;
+  struct Case {
+    const char *what;
+    void (*push)(Number h, Variant *held);
+    int want;
+    const char *report;
+  } cases[] = {
+      {"number", [](Number h, Variant *) { pushNumber(h); }, 42, nullptr},
+      {"object",
+       [](Number h, Variant *) {
+         pushNumber(h);
+         stack[tos].datatype = DATA_OBJECT;
+       },
+       42, nullptr},
+      {"reference",
+       [](Number, Variant *v) {
+         stack[++tos].datatype = DATA_REFERENCE;
+         stack[tos].value.ref = v;
+       },
+       42, nullptr},
+      {"text of the handle", [](Number, Variant *) { pushString("1"); }, 0, nullptr},
+      {"fraction", [](Number h, Variant *) { pushNumber(h + 0.5L); }, 0,
+       "getObject: 1.500000 is not a valid handle"},
+  };
+  for (const Case &k : cases) {
+    testing::internal::CaptureStderr();
+    k.push(h, &held);
+    EXPECT_EQ(popPointer(c), k.want) << k.what;
+    std::string err = testing::internal::GetCapturedStderr();
+    if (k.report)
+      EXPECT_NE(err.find(k.report), std::string::npos) << k.what << err;
+    else
+      EXPECT_EQ(err, "") << k.what;
+    EXPECT_EQ(tos, 0) << k.what;
+  }
+}
