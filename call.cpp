@@ -15,24 +15,34 @@ int createTos = 0;                   // top entry; 0 holds the outermost marker
 
 namespace {
 
-// Frames opened past the end of createStack: they hold no entry, and their
-// close only counts down, so no index ever leaves the array.
-int createOverflow = 0;
+struct CallState {
+  // Frames opened past the end of createStack: they hold no entry, and
+  // their close only counts down, so no index ever leaves the array.
+  int createOverflow = 0;
+};
+
+CallState state;
 
 }  // namespace
+
+void resetCalls() {
+  createTos = 0;
+  createStack[0] = 0;
+  state = CallState();
+}
 
 void pushCreateStack(int handle) {
   if (createTos + 1 >= CREATE_STACK_SIZE) {
     ePrintf(2, "pushCreateStack: limit of %d exceeded", CREATE_STACK_SIZE);
-    if (handle == 0) createOverflow++;
+    if (handle == 0) state.createOverflow++;
     return;
   }
   createStack[++createTos] = handle;
 }
 
 void clearCreateStack() {
-  if (createOverflow > 0) {
-    createOverflow--;
+  if (state.createOverflow > 0) {
+    state.createOverflow--;
     return;
   }
   while (createTos > 0 && createStack[createTos] != 0) {

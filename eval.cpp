@@ -18,12 +18,12 @@
 #include "file.h"
 #include "stack.h"
 
-int runLineId = 0;
-int exitForFlag = 0;
-int exitWhileFlag = 0;
-int exitDoFlag = 0;
-int exitRoutineFlag = 0;
-int continueFlag = 0;
+int runLineId = 0;        // line id of the statement running, for reports
+int exitForFlag = 0;      // EXIT FOR pending until the innermost FOR takes it
+int exitWhileFlag = 0;    // EXIT WHILE pending
+int exitDoFlag = 0;       // EXIT DO pending
+int exitRoutineFlag = 0;  // RETURN / EXIT SUB pending until the call ends
+int continueFlag = 0;     // CONTINUE pending until the loop's next pass
 
 namespace {
 
@@ -944,8 +944,7 @@ void basConcat() {
 void resetEval() {
   runLineId = 0;
   exitForFlag = exitWhileFlag = exitDoFlag = exitRoutineFlag = continueFlag = 0;
-  createTos = 0;
-  createStack[0] = 0;
+  resetCalls();
   argCount = 0;
 }
 

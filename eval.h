@@ -42,3 +42,4 @@ void clearCreateStack();           // delete the open frame's objects, close it
 
 // Forget the flags, the running line and the call frames (tests).
 void resetEval();
+void resetCalls();  // the temporary-object frames only (resetEval calls it)
