@@ -271,7 +271,8 @@ Symbol *createArraySymbol(const char *name, int count) {
     s = nullptr;  // a fresh array symbol: never reuse the other kind's slot
   }
   if (!s) {
-    s = addSymbol(name, currentScope, SYM_ARRAY);
+    // The clash, if any, is reported above: one report per declaration.
+    s = createSymbol(name, currentScope, SYM_ARRAY);
     if (!s) return nullptr;
     if (currentScope) {
       currentScope->locals++;

@@ -754,6 +754,7 @@ TEST_F(Arrays, CreateArraySymbol) {
   Symbol *x = createArraySymbol("x", 1);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("x is already defined as variable"), std::string::npos);
+  EXPECT_EQ(err.find("Runtime error"), std::string::npos) << err;  // one report only
   ASSERT_NE(x, nullptr);
   EXPECT_EQ(x->symboltype, SYM_ARRAY);
   resetSymbols();
