@@ -31,7 +31,9 @@ void resetCalls() {
   state = CallState();
 }
 
-void pushCreateStack(int handle) {
+namespace {
+
+inline void openFrame(int handle) {
   if (createTos + 1 >= CREATE_STACK_SIZE) {
     ePrintf(2, "pushCreateStack: limit of %d exceeded", CREATE_STACK_SIZE);
     if (handle == 0) state.createOverflow++;
@@ -40,7 +42,7 @@ void pushCreateStack(int handle) {
   createStack[++createTos] = handle;
 }
 
-void clearCreateStack() {
+inline void closeFrame() {
   if (state.createOverflow > 0) {
     state.createOverflow--;
     return;
@@ -51,6 +53,12 @@ void clearCreateStack() {
   }
   if (createTos > 0) createTos--;  // the frame's marker
 }
+
+}  // namespace
+
+void pushCreateStack(int handle) { openFrame(handle); }
+
+void clearCreateStack() { closeFrame(); }
 
 void checkArgCount(Symbol *s, int given) {
   if (!s) return;
@@ -78,7 +86,7 @@ void callFunction(Node *node) {
     return;
   }
 
-  pushCreateStack(0);
+  openFrame(0);
   eval(node->left);
   int given = tos - countSlot;
   stack[countSlot].datatype = DATA_NUMBER;
@@ -136,7 +144,7 @@ void callFunction(Node *node) {
   }
   exitRoutineFlag = 0;
 
-  clearCreateStack();
+  closeFrame();
 
   // Take the frame's slots off the stack: arrays made by the routine's own
   // locals are freed, arrays passed in belong to the caller.
