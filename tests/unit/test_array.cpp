@@ -907,3 +907,38 @@ TEST_F(Arrays, ArraysOfEndedFramesGoAtTheNextDim) {
   EXPECT_EQ(readKey(h, "x"), "2");
   EXPECT_EQ(tos, 0);
 }
+
+TEST_F(Arrays, GrowthHappensOnlyBeforeAnInsertAtTheThreshold) {
+  Symbol *d = dimDynamic("d");
+  Array *a = arrayOf(d);
+  char key[16];
+  struct Step {
+    int keys, cells;
+  } steps[] = {{31, 32}, {32, 64}, {63, 64}, {64, 128}, {127, 128}, {128, 256}};
+  int stored = 0;
+  for (const Step &s : steps) {
+    while (stored < s.keys) {
+      snprintf(key, sizeof key, "k%04d", ++stored);
+      storeNumber(d, key, stored);
+    }
+    EXPECT_EQ(a->lower[0], s.keys);
+    EXPECT_EQ(a->upper[0], s.cells) << s.keys << " keys";
+  }
+  // At the threshold, storing into a key that exists inserts nothing and
+  // does not grow; erasing one and storing it again does not either.
+  Symbol *e = dimDynamic("e");
+  Array *b = arrayOf(e);
+  for (int i = 1; i <= 31; i++) {
+    snprintf(key, sizeof key, "k%04d", i);
+    storeNumber(e, key, i);
+  }
+  storeNumber(e, "k0001", 100);
+  EXPECT_EQ(b->upper[0], 32);
+  pushKeys({"k0002"});
+  eraseArrayElement(e);
+  storeNumber(e, "k0002", 2);
+  EXPECT_EQ(b->lower[0], 31);
+  EXPECT_EQ(b->upper[0], 32);
+  EXPECT_EQ(readKey(e, "k0001"), "100");
+  EXPECT_EQ(tos, 0);
+}
