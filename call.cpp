@@ -128,10 +128,13 @@ void callFunction(Node *node) {
   }
 
   int savedLocalstart = localstart;
+  int savedLine = runLineId;
   if (run) {
     localstart = countSlot;
     eval(routine->code);
   }
+  // Reports after the call belong to the caller's statement again.
+  runLineId = savedLine;
 
   if (scopeSaved) {
     exitRoutineFlag = 0;
