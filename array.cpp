@@ -75,15 +75,29 @@ inline int slotIndex(const Variant *slot) {
   return slot >= stack && slot < stack + STACK_SIZE ? (int)(slot - stack) : -1;
 }
 
-// Arrays dimmed into frame slots that are no longer on the stack: their
-// routine has returned, so nothing can reach them any more (an argument
-// slot's own array, or a local's displaced one).
+// True while frame slot `slot` holds the array its own latest dim put there.
+bool slotStillHolds(int slot) {
+  const Variant *v = &stack[slot];
+  if (v->datatype != DATA_ARRAY || !v->value.array) return false;
+  int i = findHolding(&state.frames, v->value.array);
+  return i >= 0 && state.frames.items[i].slot == slot && !state.frames.items[i].retired;
+}
+
+// Arrays of frames that have ended: their routine returned without freeing
+// them (an argument slot's own array) or kept them for references (a local's
+// displaced one), and nothing can reach them any more.  A frame has ended
+// once its slot no longer holds the array dimmed there: a new frame, or any
+// push, has written over it.  A slot that still holds it is left alone, even
+// above the top of the stack.
 void collectEndedFrames() {
   HoldingList *list = &state.frames;
   for (int i = list->count - 1; i >= 0; i--) {
-    int slot = list->items[i].slot;
-    if (slot > tos && slot <= stackMax) {
-      freeStorage(list->items[i].array);
+    const Holding &h = list->items[i];
+    const Variant *v = &stack[h.slot];
+    bool held =
+        h.retired ? slotStillHolds(h.slot) : v->datatype == DATA_ARRAY && v->value.array == h.array;
+    if (!held) {
+      freeStorage(h.array);
       dropHolding(list, i);
     }
   }

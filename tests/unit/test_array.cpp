@@ -897,11 +897,19 @@ TEST_F(Arrays, ArraysOfEndedFramesGoAtTheNextDim) {
   createStaticArray(&local);  // the first one is displaced, kept
   EXPECT_EQ(arraysAlive(), 4);
   localstart = savedStart;
-  // The frame is dropped without any slot teardown.
+  // The frame is dropped without any slot teardown.  While its slots still
+  // hold their arrays nothing is collected: the top may have been popped too
+  // far under a live frame.
   tos = base - 1;
   EXPECT_EQ(arraysAlive(), 4);
   Symbol *h = dimDynamic("h");
-  EXPECT_EQ(arraysAlive(), 2);
+  EXPECT_EQ(arraysAlive(), 5);
+  // Once later pushes have written over the slots the frame is surely gone.
+  for (int i = 0; i < 4; i++) pushNumber(i);
+  tos = 0;
+  Symbol *z = dimDynamic("z");
+  EXPECT_EQ(arraysAlive(), 3);
+  (void)z;
   EXPECT_EQ(readKey(g, "k"), "1");
   storeNumber(h, "x", 2);
   EXPECT_EQ(readKey(h, "x"), "2");
@@ -940,5 +948,34 @@ TEST_F(Arrays, GrowthHappensOnlyBeforeAnInsertAtTheThreshold) {
   EXPECT_EQ(b->lower[0], 31);
   EXPECT_EQ(b->upper[0], 32);
   EXPECT_EQ(readKey(e, "k0001"), "100");
+  EXPECT_EQ(tos, 0);
+}
+
+TEST_F(Arrays, RepeatedCallsDoNotPileUpTheirParameterArrays) {
+  Symbol *g = dimDynamic("g");
+  Symbol routine{};
+  routine.name = (char *)"q";
+  routine.args = 1;
+  routine.locals = 1;
+  Symbol parm{};
+  parm.name = (char *)"b";
+  parm.symboltype = SYM_ARRAY;
+  parm.scope = &routine;
+  parm.stackPos = 1;
+  int savedStart = localstart;
+  for (int call = 0; call < 5; call++) {
+    // The frame of each call lies where the last one was; its return takes
+    // the slots off without freeing the array dimmed into the parameter.
+    pushNumber(1);
+    int base = tos;
+    pushArray(g);
+    localstart = base;
+    createDynamicArray(&parm);
+    storeNumber(&parm, "own", call);
+    EXPECT_EQ(arraysAlive(), 2) << call;
+    localstart = savedStart;
+    tos = base - 1;
+  }
+  EXPECT_EQ(ubound(g, 1), 0);
   EXPECT_EQ(tos, 0);
 }
