@@ -4,6 +4,7 @@
 // call and plot through the pixel routines, whose bounds check clips them.
 #include "graphics.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -571,22 +572,30 @@ int fillellipse(int x, int y, int rx, int ry) {
   return onScreen([&](SDL_Surface *s, Uint32 c) { draw_fillellipse(s, x, y, rx, ry, c); });
 }
 
+// Clamp a computed edge point into the int range: points that far out are
+// off every surface, and the line towards the corner keeps its direction.
+static inline int edgePoint(int64_t v) { return (int)std::clamp<int64_t>(v, INT_MIN, INT_MAX); }
+
 // One edge A->B swept towards the opposite corner C, a full line per step.
+// Sums are taken without 32-bit wrap: the degenerate edge of two equal
+// corners (polygon's first fan triangle) gives a point far above the top,
+// which is skipped, instead of one wrapped far below that would draw a
+// stray line down the whole screen when the corner lies above the top.
 static void sweepEdge(int ax, int ay, int bx, int by, int cx, int cy) {
   int64_t dx = (int64_t)bx - ax, dy = (int64_t)by - ay;
   double slope = (double)dy / (double)dx;
   if (std::llabs(dx) < std::llabs(dy)) {
     int step = by >= ay ? 1 : -1;
     for (int64_t y = ay;; y += step) {
-      int x = add32(ax, (int)truncInt((double)(y - ay) / slope + 0.5));
-      line(x, (int)y, cx, cy);
+      int64_t x = ax + truncInt((double)(y - ay) / slope + 0.5);
+      line(edgePoint(x), (int)y, cx, cy);
       if (y == by) break;
     }
   } else {
     int step = bx >= ax ? 1 : -1;
     for (int64_t x = ax;; x += step) {
-      int y = add32(ay, (int)truncInt((double)(x - ax) * slope + 0.5));
-      if (y >= 0) line((int)x, y, cx, cy);
+      int64_t y = ay + truncInt((double)(x - ax) * slope + 0.5);
+      if (y >= 0) line((int)x, edgePoint(y), cx, cy);
       if (x == bx) break;
     }
   }
