@@ -26,6 +26,27 @@ void formatNumber(char *buffer, Number n) {
     return;
   }
   double d = (double)n;
+  // Whole numbers that a double holds and an int64 spans are by far the most
+  // common: write their digits directly instead of going through printf.
+  if ((Number)d == n && fabs(d) < 9.0e18 && d == (double)(int64_t)d) {
+    if (d == 0) {
+      strcpy(buffer, std::signbit(d) ? "-0" : "0");
+      return;
+    }
+    int64_t v = (int64_t)d;
+    uint64_t u = v < 0 ? 0 - (uint64_t)v : (uint64_t)v;
+    char digits[24];
+    int k = 0;
+    while (u) {
+      digits[k++] = (char)('0' + u % 10);
+      u /= 10;
+    }
+    char *out = buffer;
+    if (v < 0) *out++ = '-';
+    while (k) *out++ = digits[--k];
+    *out = '\0';
+    return;
+  }
   // Rounding toward minus infinity: step down when the conversion rounded up.
   if ((long double)d > n) d = nextafter(d, -HUGE_VAL);
   if ((long double)floor(d) == n) {

@@ -56,20 +56,7 @@ inline Number popNum() {
   return popNumberSlow();
 }
 
-// Truncation toward zero with the shared saturating rule, without the x87
-// control-word switch a direct long double to int conversion costs: the
-// value goes through a double and is corrected where that rounding crossed
-// an integer.
-inline int32_t toInt(Number n) {
-  if (!(n > -2147483649.0L && n < 2147483648.0L)) return numberToInt(n);
-  int64_t t = (int64_t)(double)n;
-  if (n >= 0) {
-    if ((Number)t > n) t--;
-  } else if ((Number)t < n) {
-    t++;
-  }
-  return (int32_t)t;
-}
+inline int32_t toInt(Number n) { return numberToInt(n); }
 
 inline int32_t popInt() { return toInt(popNum()); }
 
