@@ -60,6 +60,7 @@ Array *getArray(Symbol *s);                    // the descriptor, or null after 
 void pushArray(Symbol *s);                     // OpArrayPtr
 void getArrayBound(int dimension, int upper);  // pops an Array item, pushes the bound
 void getArrayIndexes();                        // pops an Array item, pushes its dimensions
+// Release an array, its texts, keys and storage, and forget which slot held it.
 void freeArray(Array *a);
 
 // OpForEach: the dynamic array to walk, or null after a report (a slot that
