@@ -51,12 +51,17 @@ static Uint32 modeFlags(int mode) {
 }
 
 // Request a mode.  Sizes SDL 1.2 cannot hold (its row length is 16 bits)
-// are refused here rather than handed to it.
+// are refused here rather than handed to it.  A depth between whole bytes
+// (15, 12, 24 < d < 32...) is asked for as the next whole-byte depth: SDL's
+// dummy driver sizes its buffer with d / 8 bytes per pixel but lays the
+// surface out with (d + 7) / 8, so it would write past the buffer; and the
+// pixel decoding of two-byte displays is the 5-6-5 layout of 16 bits.
 static SDL_Surface *requestMode(int w, int h, int bpp, int mode) {
   if (w < 0 || h < 0 || w > 16383 || h > 16383 || bpp < 0 || bpp > 32) {
     SDL_SetError("unsupported video mode %dx%dx%d", w, h, bpp);
     return nullptr;
   }
+  if (bpp > 8 && bpp % 8 != 0) bpp = (bpp + 7) / 8 * 8;
   return SDL_SetVideoMode(w, h, bpp, modeFlags(mode));
 }
 
