@@ -183,14 +183,23 @@ static SDL_Color toColor(int v) {
 // copy of indices and a palette change shows at once.
 static void sendPalette(int first, int count, bool skipUnset) {
   if (!SDLdisplay || SDLdisplay->format->BitsPerPixel != 8 || count <= 0) return;
-  for (int i = first; i < first + count; i++) {
-    if (skipUnset && Palette[i] == -1) continue;
-    SDL_Color c = toColor(Palette[i]);
-    SDL_SetPalette(SDLdisplay, SDL_LOGPAL | SDL_PHYSPAL, &c, i, 1);
-    for (int n = 0; n < SCREENS; n++) {
-      SDL_Surface *s = SDLscreen[n];
+  if (first < 0) count += first, first = 0;
+  if (first + count > 256) count = 256 - first;
+  // One call per run of entries: every change of the display's palette may
+  // repaint the whole window.
+  SDL_Color run[256];
+  for (int i = first; i < first + count;) {
+    if (skipUnset && Palette[i] == -1) {
+      i++;
+      continue;
+    }
+    int start = i, n = 0;
+    while (i < first + count && !(skipUnset && Palette[i] == -1)) run[n++] = toColor(Palette[i++]);
+    SDL_SetPalette(SDLdisplay, SDL_LOGPAL | SDL_PHYSPAL, run, start, n);
+    for (int k = 0; k < SCREENS; k++) {
+      SDL_Surface *s = SDLscreen[k];
       if (s && s != SDLdisplay && s->format->BitsPerPixel == 8)
-        SDL_SetPalette(s, SDL_LOGPAL, &c, i, 1);
+        SDL_SetPalette(s, SDL_LOGPAL, run, start, n);
     }
   }
 }
