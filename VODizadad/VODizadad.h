@@ -14,6 +14,7 @@ extern int SDLfps_flag, SDLfps_count, SDLfps, SDLfps_time;  // frame counter
 extern int enabledsound;                                    // 1 when the audio device is open
 extern int enabledsock;                                     // 1 when networking is up
 extern char fontPath[256];  // TrueType font used by the text routines
+extern int lastkey;         // character of the last key pressed, 0 after a release (common.cpp)
 
 extern const char *error_description;  // text of the last error, for the debugger
 extern int error_type;                 // 0 none, 1 failure, 2 user stop
