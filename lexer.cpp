@@ -23,13 +23,16 @@ char currtok[CURRTOK_SIZE];  // text of the current token for messages
 int errFlag = 0;             // a syntax error has been met
 
 static struct {
-  long tokens;  // tokens handed out so far
+  long tokens;   // tokens handed out so far
+  long guardAt;  // number of the last RETURN or CLOSE token
 } lexState;
 
 long lexTokenCount() { return lexState.tokens; }
+long lexGuardIndex() { return lexState.guardAt; }
 
 void resetLexer() {
   lexState.tokens = 0;
+  lexState.guardAt = 0;
   word[0] = '\0';
   wordPos = 0;
   currtok[0] = '\0';
@@ -388,7 +391,9 @@ int yylex() {
     lexIdentifier(c);
     setCurrtok(word);
     for (int i = 0; word[i]; i++) word[i] = (char)tolower((unsigned char)word[i]);
-    return identifyWord();
+    int token = identifyWord();
+    if (token == RETURN || token == CLOSE) lexState.guardAt = lexState.tokens;
+    return token;
   }
 
   return c;

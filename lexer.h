@@ -26,6 +26,9 @@ void lexHexDigits();
 // Number of tokens handed out so far (tells the parser whether the token at
 // hand is still the one that followed some earlier construct).
 long lexTokenCount();
+// Number of the last RETURN or CLOSE token (0 before the first): after those
+// words a whole array cannot stand.
+long lexGuardIndex();
 
 // Drop what is left of the current line (error recovery resumes on the next).
 void lexSkipLine();

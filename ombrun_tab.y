@@ -14,6 +14,7 @@ struct Symbol;
 
 %{
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,6 +41,8 @@ int consoleFlag = 1;             // cleared by OPTION NOCONSOLE
 static struct {
   const char *expressionHint;  // what a missing expression stands for, if not "an expression"
   long bareCallLookahead;      // token count when a name was taken as a call without "("
+  bool bareArrayAfterGuard;    // a whole array came right after RETURN or CLOSE
+  char bareArrayNext[CURRTOK_SIZE];  // the text of the token that followed it
 } parseState;
 
 static void mainStatement(Node *n);
@@ -75,6 +78,7 @@ static void sharedItem(Symbol *s);
 static Node *declaration(char *name, int kind, Node *bounds, Node *init);
 static Node *combine(Node *first, Node *rest);
 static void noteError(const char *what);
+static bool bareArrayStatement();
 static Symbol *forwardRoutine(char *name, int kind, int count);
 %}
 
@@ -108,7 +112,7 @@ static Symbol *forwardRoutine(char *name, int kind, int count);
 %type <node> argtail arglist index_list idx_items bound_list bound_items bound_pair
 %type <node> decl_list decl const_list const_def opt_step
 %type <strValue> dname pname
-%type <iValue> file_mode end_word
+%type <iValue> file_mode end_word opt_brackets
 %type <symbol> for_var routine_new routine_declared routine_forward sub_new sub_declared sub_forward
 
 %type <iValue> block_if block_select block_while block_do block_for param_check common_begin
@@ -203,8 +207,8 @@ opt_nl
   ;
 
 opt_brackets
-  : %empty
-  | '[' ']'
+  : %empty                   { $$ = 0; }
+  | '[' ']'                  { $$ = 1; }
   ;
 
 count_open
@@ -353,7 +357,10 @@ statement
       }
   | RETURN expression eos
       {
-        if (inStack(blockStack, FUNCTION)) {
+        if (bareArrayStatement()) {
+          freeNode($2);
+          $$ = nullptr;
+        } else if (inStack(blockStack, FUNCTION)) {
           $$ = opNode(OpReturnValue, $2, nullptr);
         } else {
           ePrintf(1, "Return outside Function");
@@ -385,7 +392,15 @@ statement
   | OPEN expression error                  { expected("For"); freeNode($2); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | OPEN expression FOR error              { expected("a file mode: Input, Output or Append"); freeNode($2); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | CLOSE eos_plain                              { $$ = opNode(OpClose, nullptr, nullptr); }
-  | CLOSE file_number eos                  { $$ = opNode(OpClose, $2, nullptr); }
+  | CLOSE file_number eos
+      {
+        if (bareArrayStatement()) {
+          freeNode($2);
+          $$ = nullptr;
+        } else {
+          $$ = opNode(OpClose, $2, nullptr);
+        }
+      }
   /* A whole array is no file number: CLOSE wants an element. */
   | CLOSE ARRAY_NAME opt_brackets eos_plain { expected("'['"); $$ = nullptr; }
   | DELETE expression eos                  { $$ = opNode(OpDelete, $2, nullptr); }
@@ -813,7 +828,16 @@ operand
         $$ = symbolNode(OpVar, v, nullptr, nullptr);
       }
   | CONST_NAME               { $$ = symbolNode(OpConstGet, $1, nullptr, nullptr); }
-  | ARRAY_NAME opt_brackets  { $$ = symbolNode(OpArrayPtr, $1, nullptr, nullptr); }
+  | ARRAY_NAME opt_brackets
+      {
+        // Right after RETURN or CLOSE an array name must open an index list;
+        // the statement reports it once it is complete.
+        if (!$2 && lexGuardIndex() && lexTokenCount() == lexGuardIndex() + 2) {
+          parseState.bareArrayAfterGuard = true;
+          snprintf(parseState.bareArrayNext, sizeof parseState.bareArrayNext, "%s", currtok);
+        }
+        $$ = symbolNode(OpArrayPtr, $1, nullptr, nullptr);
+      }
   | ARRAY_NAME index_list    { $$ = arrayGet(OpArrayGet, $1, $2); }
   | BUILTIN_NAME argtail     { $$ = callNode(OpBuiltin, $1, $2, popCount()); }
   | BUILTIN_NAME %prec NOARGS
@@ -996,6 +1020,7 @@ static Node *reverseChain(Node *n) {
 static void statementDone(Node *n) {
   if (n) n->trace = parseLineId;
   parseState.expressionHint = nullptr;
+  parseState.bareArrayAfterGuard = false;
   // A COMMON list never spans statements, even one cut short by an error.
   commonFlag = 0;
 }
@@ -1062,6 +1087,15 @@ static bool skipStatementLine() {
     lexSkipLine();
   }
   yychar = YYEMPTY;
+  return true;
+}
+
+// A RETURN or CLOSE whose expression began with a whole array: reported with
+// the token that stood where "[" should have been.
+static bool bareArrayStatement() {
+  if (!parseState.bareArrayAfterGuard) return false;
+  parseState.bareArrayAfterGuard = false;
+  ePrintf(1, "Parse error: expected %s, but got %s", "'['", parseState.bareArrayNext);
   return true;
 }
 
@@ -1244,4 +1278,5 @@ void resetParser() {
   consoleFlag = 1;
   parseState.expressionHint = nullptr;
   parseState.bareCallLookahead = 0;
+  parseState.bareArrayAfterGuard = false;
 }

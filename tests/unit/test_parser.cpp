@@ -671,6 +671,20 @@ TEST_F(Parser, UnclosedIndexListEndsAtTheError) {
   EXPECT_TRUE(reported("Parse error: expected ']', but got end-of-line")) << errors;
 }
 
+TEST_F(Parser, ReturnOfAWholeArrayInAnExpressionNeedsABracket) {
+  createArraySymbol("a", 1);
+  parse("function f\n return a + 1\n return a[1] + 1\n return 1 + a\nend function\n");
+  EXPECT_TRUE(reported("Parse error: expected '[', but got +")) << errors;
+  Symbol *f = findSymbol("f", nullptr);
+  ASSERT_NE(f, nullptr);
+  // Only the first RETURN is refused; an element, or an array later on, is fine.
+  EXPECT_EQ(treeText(f->code),
+            "Comma(ReturnValue(Add(ArrayGet:a(Comma(Comma(Float:1 -) Int:1) -) Float:1) -) "
+            "Comma(ReturnValue(Add(Float:1 ArrayPtr:a) -) -))");
+  EXPECT_EQ(errors.find("Parse error", errors.find("Parse error") + 1), std::string::npos)
+      << errors;
+}
+
 TEST_F(Parser, CloseOfAWholeArrayNeedsABracket) {
   createArraySymbol("a", 1);
   EXPECT_EQ(tree("close a\n"), "-");
@@ -680,6 +694,11 @@ TEST_F(Parser, CloseOfAWholeArrayNeedsABracket) {
   createArraySymbol("a", 1);
   EXPECT_EQ(tree("close a[2]\n"), "Close(ArrayGet:a(Comma(Comma(Float:2 -) Int:1) -) -)");
   EXPECT_EQ(errors, "");
+  TearDown();
+  SetUp();
+  createArraySymbol("a", 1);
+  EXPECT_EQ(tree("close a + 1\n"), "-");
+  EXPECT_TRUE(reported("Parse error: expected '[', but got +")) << errors;
 }
 
 TEST_F(Parser, PlacementChecks) {
