@@ -543,6 +543,14 @@ Array *eachArray(Symbol *s) {
   }
 }
 
+// A test that cannot compare against the select value is reported and does
+// not match: its operands go and a 0 takes their place.
+void untestable(int base, const char *message) {
+  if (message) ePrintf(2, "%s", message);
+  while (tos > base) dropTos();
+  pushNum(0);
+}
+
 // One case test chain; leaves exactly one 1 or 0 above the select value.
 [[gnu::noinline]] void runCaseTests(Node *test) {
   int base = tos;
@@ -553,29 +561,38 @@ Array *eachArray(Symbol *s) {
         break;
       case OpCaseCmp: {
         eval(test->left);
-        int selectType = tos > 1 ? stack[tos - 1].datatype : DATA_UNDEFINED;
+        if (tos != base + 1) {  // the operand pushed nothing (reported)
+          untestable(base, nullptr);
+          break;
+        }
+        int selectType = base > 0 ? stack[base].datatype : DATA_UNDEFINED;
         if (selectType == DATA_NUMBER)
           numberCompare(test->value.iValue, 0);
         else if (selectType == DATA_STRING)
           stringCompare(test->value.iValue, 0);
         else
-          ePrintf(2, "OpCaseCmp: bad data type");
+          untestable(base, "OpCaseCmp: bad data type");
         break;
       }
       case OpCaseRange: {
         eval(test->left);
-        int selectType = tos > 2 ? stack[tos - 2].datatype : DATA_UNDEFINED;
+        if (tos != base + 2) {
+          untestable(base, nullptr);
+          break;
+        }
+        int selectType = base > 0 ? stack[base].datatype : DATA_UNDEFINED;
         if (selectType == DATA_NUMBER)
           numberRangeCompare();
         else if (selectType == DATA_STRING)
           stringRangeCompare();
         else
-          ePrintf(2, "OpCaseRange: bad data type");
+          untestable(base, "OpCaseRange: bad data type");
         break;
       }
       default:
         ePrintf(2, "opcode %s found in Case test chain",
                 (test->op >= 0 && test->op < OPCODE_COUNT) ? opcodeName[test->op] : "?");
+        untestable(base, nullptr);
         break;
     }
     // A test that reported may have left its operands behind or pushed
@@ -592,17 +609,18 @@ Array *eachArray(Symbol *s) {
 }
 
 [[gnu::noinline]] void runSelect(Node *node) {
+  int entry = tos;
   eval(node->left);
-  if (tos <= 0) return;
+  if (tos <= entry) return;  // nothing to select on (already reported)
   Variant *v = topTarget();
   if (v->datatype == DATA_NUMBER) {
     pushNum(popNum());
   } else if (v->datatype == DATA_STRING) {
     pushOwnedString(popString());
   } else {
+    // The statement runs on with the value as it is: every test against it
+    // reports and fails, so only a CASE ELSE can be taken.
     ePrintf(2, "OpCaseSelect: can't resolve type %s", datumNameOf(v->datatype));
-    dropTos();
-    return;
   }
   int selectSlot = tos;
   for (Node *clause = node->right; clause; clause = clause->right) {
