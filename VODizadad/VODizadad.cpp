@@ -8,10 +8,12 @@
 #include <SDL_net.h>
 #include <SDL_ttf.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common.h"
 #include "graphics.h"
@@ -192,6 +194,19 @@ void resetEngine() {
   SDLdisplay = SDL_GetVideoSurface();
 }
 
+// Whether any sound driver could find a device or server to talk to.
+static bool audioReachable() {
+  if (getenv("SDL_AUDIODRIVER") || getenv("PULSE_SERVER") || getenv("AUDIODEV")) return true;
+  if (access("/dev/snd", F_OK) == 0 || access("/dev/dsp", F_OK) == 0) return true;
+  if (const char *run = getenv("XDG_RUNTIME_DIR")) {
+    for (const char *socketName : {"/pulse/native", "/pipewire-0"}) {
+      std::string path = std::string(run) + socketName;
+      if (access(path.c_str(), F_OK) == 0) return true;
+    }
+  }
+  return false;
+}
+
 int initialize(int audio, int socket, int defaults) {
   error_description = nullptr;
   error_type = 0;
@@ -200,14 +215,26 @@ int initialize(int audio, int socket, int defaults) {
   // draws the window as text on standard output; the dummy driver keeps text
   // programs and scripts clean.
   if (!getenv("SDL_VIDEODRIVER") && !getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // Likewise with no sound device or server at all: SDL's probe of the sound
+  // libraries would only fill standard error with their noise.  The silent
+  // driver is used for the start-up alone; the device is then reported
+  // missing exactly as a failed open is.
+  bool noAudioDevice = !audioReachable();
+  if (noAudioDevice) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-  if (SDL_Init(0xFFFF) < 0) {
+  int initialized = SDL_Init(0xFFFF);
+  if (noAudioDevice) unsetenv("SDL_AUDIODRIVER");
+  if (initialized < 0) {
     fprintf(stderr, "Can't initialize SDL: %s\n", SDL_GetError());
     exit(2);
   }
   atexit(SDL_Quit);
 
   if (!audio) {
+    enabledsound = 0;
+  } else if (noAudioDevice) {
+    fprintf(stderr, "Warning: Can't set 44100 Hz 16-bit stereo audio\n- Reason: %s\n",
+            "No available audio device");
     enabledsound = 0;
   } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 8192) < 0) {
     fprintf(stderr, "Warning: Can't set 44100 Hz 16-bit stereo audio\n- Reason: %s\n",

@@ -78,5 +78,18 @@ cp "$RT" many
 printf '31\nw29\n\n' > many-other.txt
 check table-capacity-bound 0 many-other.txt - -- env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./many $words
 
+# With no sound device or server anywhere, the start-up says so in the two
+# warning lines alone (no library noise) and the program runs.
+if [ ! -e /dev/snd ] && [ ! -e /dev/dsp ] && [ -z "${PULSE_SERVER:-}" ] && \
+   [ ! -e "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ]; then
+  printf 'print "ran"\n' > quiet.ombsrc
+  printf 'ran\n' > quiet-out.txt
+  printf "Warning: Can't set 44100 Hz 16-bit stereo audio\n- Reason: No available audio device\n" > quiet-err.txt
+  check no-audio-device 0 quiet-out.txt quiet-err.txt -- env -u SDL_AUDIODRIVER SDL_VIDEODRIVER=dummy "$RT" quiet.ombsrc
+  check no-audio-nosound 0 quiet-out.txt empty.txt -- env -u SDL_AUDIODRIVER SDL_VIDEODRIVER=dummy "$RT" --nosound quiet.ombsrc
+else
+  echo "skipped: this machine has a sound device"
+fi
+
 [ $fail = 0 ] && echo "all command-line checks passed"
 exit $fail
