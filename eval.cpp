@@ -115,7 +115,11 @@ inline void assignTop(int index) {
       return;
     }
   }
+  int before = tos;
   setStack(index);
+  // A refused value (an array) stays where setStack left it: drop it so the
+  // statement leaves the stack as it found it.
+  if (tos == before && tos > 0) dropTos();
 }
 
 // Text of a value without taking it off the stack: a String's own text, or
