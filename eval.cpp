@@ -40,35 +40,13 @@ inline Variant *topTarget() { return follow(&stack[tos]); }
 
 inline bool isNumeric(int type) { return type == DATA_NUMBER || type == DATA_OBJECT; }
 
-// Pop a number with the value-stack rules; references to numbers stay inline.
-inline Number popNum() {
-  if (tos > 0) {
-    Variant *v = &stack[tos];
-    if (isNumeric(v->datatype)) {
-      tos--;
-      return v->value.number;
-    }
-    if (v->datatype == DATA_REFERENCE && isNumeric(v->value.ref->datatype)) {
-      tos--;
-      return v->value.ref->value.number;
-    }
-  }
-  return popNumberSlow();
-}
+inline Number popNum() { return popNumber(); }
 
 inline int32_t toInt(Number n) { return numberToInt(n); }
 
 inline int32_t popInt() { return toInt(popNum()); }
 
-inline void pushNum(Number n) {
-  if (tos >= stackMax) {
-    ePrintf(2, "pushNumber: stack overflow");
-    return;
-  }
-  Variant *v = &stack[++tos];
-  v->datatype = DATA_NUMBER;
-  v->value.number = n;
-}
+inline void pushNum(Number n) { pushNumber(n); }
 
 inline int slotOf(const Symbol *s) {
   if (s->symboltype == SYM_FUNCTION) return localstart;

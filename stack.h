@@ -44,12 +44,19 @@ inline void pushNumber(Number n) {
 
 Number popNumberSlow();
 
+// Numbers, and references to numbers, pop inline; everything else takes the
+// out-of-line road with its conversions and messages.
 inline Number popNumber() {
   if (tos > 0) {
     Variant *v = &stack[tos];
     if (v->datatype == DATA_NUMBER || v->datatype == DATA_OBJECT) {
       tos--;
       return v->value.number;
+    }
+    if (v->datatype == DATA_REFERENCE &&
+        (v->value.ref->datatype == DATA_NUMBER || v->value.ref->datatype == DATA_OBJECT)) {
+      tos--;
+      return v->value.ref->value.number;
     }
   }
   return popNumberSlow();
