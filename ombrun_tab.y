@@ -108,7 +108,7 @@ static Symbol *forwardRoutine(char *name, int kind, int count);
 %token GT 347 LT 348 EQ 349
 
 %type <node> statement block stmts else_part case_clauses case_tests case_test
-%type <node> expression operand sexpr sprimary target print_list file_number
+%type <node> expression operand sexpr snotbare sbare sprimary target print_list file_number
 %type <node> argtail arglist index_list idx_items bound_list bound_items bound_pair
 %type <node> decl_list decl const_list const_def opt_step
 %type <strValue> dname pname
@@ -879,10 +879,19 @@ operand
   ;
 
 /* An expression at the start of a statement.  It cannot begin with a name
- * that opens a statement of its own, nor use "=" (that is an assignment),
- * so the only useful one is a method call. */
+ * that opens a statement of its own, and a lone assignable name followed by
+ * "=" is an assignment; the only useful one is a method call, any other is
+ * reported as unused. */
 sexpr
+  : sbare                             { $$ = $1; }
+  | snotbare                          { $$ = $1; }
+  ;
+
+/* Everything but a lone assignable name: only these may go on with "=",
+ * which after a lone name starts an assignment instead. */
+snotbare
   : sprimary                          { $$ = $1; }
+  | snotbare EQ opt_nl expression     { $$ = intNode(OpCmp, CMP_EQ, $1, $4); }
   | sexpr AND opt_nl expression       { $$ = opNode(OpAnd, $1, $4); }
   | sexpr OR opt_nl expression        { $$ = opNode(OpOr, $1, $4); }
   | sexpr XOR opt_nl expression       { $$ = opNode(OpXor, $1, $4); }
@@ -913,6 +922,20 @@ sexpr
       }
   ;
 
+/* The statement-start forms that "=" would make an assignment (a constant's
+ * is refused as a duplicate definition). */
+sbare
+  : VAR_NAME                 { $$ = symbolNode(OpVar, $1, nullptr, nullptr); }
+  | NEW_NAME
+      {
+        Symbol *v = returnVar($1, SYM_VARIABLE, 0);
+        free($1);
+        $$ = symbolNode(OpVar, v, nullptr, nullptr);
+      }
+  | ARRAY_NAME index_list    { $$ = arrayGet(OpArrayGet, $1, $2); }
+  | CONST_NAME               { $$ = symbolNode(OpConstGet, $1, nullptr, nullptr); }
+  ;
+
 sprimary
   : INTEGER                  { $$ = intNode(OpInt, $1, nullptr, nullptr); }
   | FLOAT                    { $$ = floatNode(OpFloat, $1, nullptr, nullptr); }
@@ -920,15 +943,6 @@ sprimary
   | '(' expression ')'       { $$ = $2; }
   /* Without this the recovery would skip whole lines looking for ")". */
   | '(' expression error     { expected("')'"); $$ = $2; }
-  | VAR_NAME                 { $$ = symbolNode(OpVar, $1, nullptr, nullptr); }
-  | NEW_NAME
-      {
-        Symbol *v = returnVar($1, SYM_VARIABLE, 0);
-        free($1);
-        $$ = symbolNode(OpVar, v, nullptr, nullptr);
-      }
-  | CONST_NAME               { $$ = symbolNode(OpConstGet, $1, nullptr, nullptr); }
-  | ARRAY_NAME index_list    { $$ = arrayGet(OpArrayGet, $1, $2); }
   | NOT expression           { $$ = opNode(OpNot, $2, nullptr); }
   | '!' expression           { $$ = opNode(OpNot, $2, nullptr); }
   | '-' expression %prec UMINUS  { $$ = opNode(OpNegate, $2, nullptr); }
