@@ -43,11 +43,14 @@ static struct {
   long bareCallLookahead;      // token count when a name was taken as a call without "("
   bool bareArrayAfterGuard;    // a whole array came right after RETURN or CLOSE
   char bareArrayNext[CURRTOK_SIZE];  // the text of the token that followed it
+  bool countRejected;  // a call or index list with a wrong count since the last main-level statement
 } parseState;
 
 static void mainStatement(Node *n);
 static void dropBlock(StackValue kind);
-static void blockStatement(Node *n);
+static Node *blockStatement(Node *n);
+static void parseExpected(const char *what);
+static Node *bareCall(int op, Symbol *s);
 static Node *reverseChain(Node *n);
 static void endWord(int kind);
 static bool recoverLine();
@@ -173,7 +176,11 @@ block
 
 stmts
   : %empty                    { $$ = nullptr; }
-  | stmts statement           { blockStatement($2); $$ = $2 ? comma($2, $1) : $1; }
+  | stmts statement
+      {
+        Node *n = blockStatement($2);
+        $$ = n ? comma(n, $1) : $1;
+      }
   ;
 
 end_word
@@ -220,7 +227,7 @@ statement
   /* assignment and compound assignment */
   | target EQ expression eos               { $1->right = $3; $$ = $1; }
   | target OP_ASSIGN expression eos        { $$ = compoundAssign($1, $2, $3); }
-  | ARRAY_NAME error                       { expected("'['"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | ARRAY_NAME error                       { parseExpected("'['"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | FUNCTION_NAME EQ expression
       {
         if ($1 == currentScope && inStack(blockStack, FUNCTION)) {
@@ -243,11 +250,11 @@ statement
   | FWD_FUNCTION_NAME eos_plain                  { $$ = noArgCall(OpFunctionCall, $1); }
   | FWD_SUB_NAME eos_plain                       { $$ = noArgCall(OpFunctionCall, $1); }
   | BUILTIN_NAME eos_plain                       { $$ = noArgCall(OpBuiltinCall, $1); }
-  | FUNCTION_NAME error                    { expected("'('"); SKIP_STATEMENT_LINE; $$ = nullptr; }
-  | SUB_NAME error                         { expected("'('"); SKIP_STATEMENT_LINE; $$ = nullptr; }
-  | FWD_FUNCTION_NAME error                { expected("'('"); SKIP_STATEMENT_LINE; $$ = nullptr; }
-  | FWD_SUB_NAME error                     { expected("'('"); SKIP_STATEMENT_LINE; $$ = nullptr; }
-  | BUILTIN_NAME error                     { expected("'('"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FUNCTION_NAME error                    { parseExpected("'('"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | SUB_NAME error                         { parseExpected("'('"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FWD_FUNCTION_NAME error                { parseExpected("'('"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FWD_SUB_NAME error                     { parseExpected("'('"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | BUILTIN_NAME error                     { parseExpected("'('"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | NEW_NAME argtail eos
       {
         int n = popCount();
@@ -257,8 +264,8 @@ statement
   /* an expression standing alone must be a method call */
   | sexpr eos                              { $$ = methodStatement($1); }
   | '~' expression '(' ')' eos             { $$ = opNode(OpDestroy, $2, nullptr); }
-  | '~' expression error                   { expected("("); freeNode($2); SKIP_STATEMENT_LINE; $$ = nullptr; }
-  | '~' expression '(' error               { expected(")"); freeNode($2); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | '~' expression error                   { parseExpected("("); freeNode($2); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | '~' expression '(' error               { parseExpected(")"); freeNode($2); SKIP_STATEMENT_LINE; $$ = nullptr; }
   /* IF */
   | IF block_if expression THEN eos block else_part eos
       {
@@ -269,7 +276,7 @@ statement
   | IF block_if expression error
       {
         (void)$2;
-        expected("Then");
+        parseExpected("Then");
         popStack(blockStack);
         freeNode($3);
         SKIP_STATEMENT_LINE;
@@ -282,7 +289,7 @@ statement
         popStack(blockStack);
         $$ = opNode(OpCaseSelect, $4, $6);
       }
-  | SELECT error                           { expected("Case"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | SELECT error                           { parseExpected("Case"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   /* loops */
   | WHILE block_while expression eos block eos
       {
@@ -308,14 +315,14 @@ statement
   | FOR for_var error
       {
         (void)$2;
-        expected("'='");
+        parseExpected("'='");
         popStack(blockStack);
         SKIP_STATEMENT_LINE; $$ = nullptr;
       }
   | FOR for_var EQ expression error
       {
         (void)$2;
-        expected("To");
+        parseExpected("To");
         popStack(blockStack);
         freeNode($4); SKIP_STATEMENT_LINE; $$ = nullptr;
       }
@@ -333,19 +340,19 @@ statement
         free($3);
         $$ = symbolNode(OpForEach, v, symbolNode(OpNoOp, $6, nullptr, nullptr), $9);
       }
-  | FOR EACH VAR_NAME block_for error      { (void)$4; expected("In"); popStack(blockStack); SKIP_STATEMENT_LINE; $$ = nullptr; }
-  | FOR EACH NEW_NAME block_for error      { (void)$4; expected("In"); popStack(blockStack); free($3); SKIP_STATEMENT_LINE; $$ = nullptr; }
-  | FOR EACH VAR_NAME block_for IN error   { (void)$4; expected("an Array"); popStack(blockStack); SKIP_STATEMENT_LINE; $$ = nullptr; }
-  | FOR EACH NEW_NAME block_for IN error   { (void)$4; expected("an Array"); popStack(blockStack); free($3); SKIP_STATEMENT_LINE; $$ = nullptr; }
-  | FOR EACH error                         { expected("a variable"); SKIP_STATEMENT_LINE; $$ = nullptr; }
-  | FOR error                              { expected("Each or a variable"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FOR EACH VAR_NAME block_for error      { (void)$4; parseExpected("In"); popStack(blockStack); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FOR EACH NEW_NAME block_for error      { (void)$4; parseExpected("In"); popStack(blockStack); free($3); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FOR EACH VAR_NAME block_for IN error   { (void)$4; parseExpected("an Array"); popStack(blockStack); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FOR EACH NEW_NAME block_for IN error   { (void)$4; parseExpected("an Array"); popStack(blockStack); free($3); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FOR EACH error                         { parseExpected("a variable"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FOR error                              { parseExpected("Each or a variable"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   /* leaving blocks */
   | EXIT DO                                { $$ = exitNode(DO, OpExitDo, "Exit outside Do loop"); }
   | EXIT FOR                               { $$ = exitNode(FOR, OpExitFor, "Exit outside For loop"); }
   | EXIT WHILE                             { $$ = exitNode(WHILE, OpExitWhile, "Exit outside While loop"); }
   | EXIT SUB                               { $$ = exitNode(SUB, OpExitRoutine, "Exit Sub outside Sub"); }
   | EXIT FUNCTION                          { $$ = exitNode(FUNCTION, OpExitRoutine, "Exit Function outside Function"); }
-  | EXIT error                             { expected("Do, For, Sub, Function or While"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | EXIT error                             { parseExpected("Do, For, Sub, Function or While"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | CONTINUE eos
       {
         if (inStack(blockStack, FOR) || inStack(blockStack, WHILE)) {
@@ -383,14 +390,14 @@ statement
   | PRINT print_list eos                   { $$ = opNode(OpPrint, nullptr, $2); }
   | '?' print_list eos                     { $$ = opNode(OpPrint, nullptr, $2); }
   | PRINT '#' expression ',' print_list eos { $$ = opNode(OpPrint, $3, $5); }
-  | PRINT '#' expression error             { expected(", "); freeNode($3); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | PRINT '#' expression error             { parseExpected(", "); freeNode($3); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | FILE_KW OUTPUT file_number ',' print_list eos { $$ = opNode(OpPrint, $3, $5); }
   | INPUT file_number ',' target eos       { $4->right = intNode(OpInput, 1, $2, nullptr); $$ = $4; }
   | FILE_KW INPUT file_number ',' target eos { $5->right = intNode(OpInput, 1, $3, nullptr); $$ = $5; }
-  | FILE_KW INPUT file_number error        { expected(", "); freeNode($3); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FILE_KW INPUT file_number error        { parseExpected(", "); freeNode($3); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | OPEN expression FOR file_mode AS as_hint file_number eos { $$ = intNode(OpOpen, $4, $2, $7); }
-  | OPEN expression error                  { expected("For"); freeNode($2); SKIP_STATEMENT_LINE; $$ = nullptr; }
-  | OPEN expression FOR error              { expected("a file mode: Input, Output or Append"); freeNode($2); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | OPEN expression error                  { parseExpected("For"); freeNode($2); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | OPEN expression FOR error              { parseExpected("a file mode: Input, Output or Append"); freeNode($2); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | CLOSE eos_plain                              { $$ = opNode(OpClose, nullptr, nullptr); }
   | CLOSE file_number eos
       {
@@ -402,7 +409,7 @@ statement
         }
       }
   /* A whole array is no file number: CLOSE wants an element. */
-  | CLOSE ARRAY_NAME opt_brackets eos_plain { expected("'['"); $$ = nullptr; }
+  | CLOSE ARRAY_NAME opt_brackets eos_plain { parseExpected("'['"); $$ = nullptr; }
   | DELETE expression eos                  { $$ = opNode(OpDelete, $2, nullptr); }
   | ERASE ARRAY_NAME opt_brackets eos      { $$ = symbolNode(OpErase, $2, nullptr, nullptr); }
   | ERASE ARRAY_NAME index_list eos        { $$ = arrayGet(OpErase, $2, $3); }
@@ -435,15 +442,15 @@ statement
         currentScope = nullptr;
         $$ = nullptr;
       }
-  | DECLARE error                          { expected("sub or function"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | DECLARE error                          { parseExpected("sub or function"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | FUNCTION routine_new param_part eos block eos        { endRoutine($2, $5, FUNCTION); $$ = nullptr; }
   | FUNCTION routine_declared param_check block eos      { (void)$3; endRoutine($2, $4, FUNCTION); $$ = nullptr; }
   | FUNCTION routine_forward param_part eos block eos    { endForward($2, $5); $$ = nullptr; }
-  | FUNCTION error                         { expected("Function name"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | FUNCTION error                         { parseExpected("Function name"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   | SUB sub_new param_part eos block eos                 { endRoutine($2, $5, SUB); $$ = nullptr; }
   | SUB sub_declared param_check block eos               { (void)$3; endRoutine($2, $4, SUB); $$ = nullptr; }
   | SUB sub_forward param_part eos block eos             { endForward($2, $5); $$ = nullptr; }
-  | SUB error                              { expected("Sub name"); SKIP_STATEMENT_LINE; $$ = nullptr; }
+  | SUB error                              { parseExpected("Sub name"); SKIP_STATEMENT_LINE; $$ = nullptr; }
   ;
 
 /* Mid-statement steps; each sits in a state that needs no look-ahead. */
@@ -523,7 +530,7 @@ else_part
   | ELSE eos block           { $$ = $3; }
   | ELSEIF expression error
       {
-        expected("Then");
+        parseExpected("Then");
         freeNode($2);
         RECOVER_LINE;
         $$ = nullptr;
@@ -597,7 +604,7 @@ decl
   | dname bound_list         { $$ = declaration($1, 1, $2, nullptr); }
   | dname EQ expression      { $$ = declaration($1, 2, nullptr, $3); }
   | dname                    { $$ = declaration($1, 3, nullptr, nullptr); }
-  | error                    { expected("a name"); $$ = nullptr; }
+  | error                    { parseExpected("a name"); $$ = nullptr; }
   ;
 
 dname
@@ -614,7 +621,7 @@ bound_list
       }
   | '[' count_open bound_items error
       {
-        expected("']'");
+        parseExpected("']'");
         int n = popCount();
         $$ = comma($3, intNode(OpInt, n, nullptr, nullptr));
       }
@@ -638,9 +645,9 @@ shared_list
 shared_item
   : VAR_NAME                 { sharedItem($1); }
   | ARRAY_NAME '[' ']'       { sharedItem($1); }
-  | ARRAY_NAME '[' error     { expected("']'"); }
-  | ARRAY_NAME error         { expected("'['"); }
-  | error                    { expected("a variable name"); }
+  | ARRAY_NAME '[' error     { parseExpected("']'"); }
+  | ARRAY_NAME error         { parseExpected("'['"); }
+  | error                    { parseExpected("a variable name"); }
   ;
 
 const_list
@@ -655,7 +662,7 @@ const_def
         free($1);
         $$ = symbolNode(OpConstSet, k, $3, nullptr);
       }
-  | NEW_NAME error           { expected("'='"); free($1); $$ = nullptr; }
+  | NEW_NAME error           { parseExpected("'='"); free($1); $$ = nullptr; }
   | error                    { ePrintf(1, "duplicate definition"); $$ = nullptr; }
   ;
 
@@ -670,8 +677,8 @@ param_list
   : '.' '.' '.' ')'                 { currentScope->optargs = 8; }
   | param_item ')'
   | param_item ',' opt_nl param_list
-  | param_item error                { expected("')'"); }
-  | error                           { expected("a parameter name"); }
+  | param_item error                { parseExpected("')'"); }
+  | error                           { parseExpected("a parameter name"); }
   ;
 
 param_item
@@ -731,8 +738,8 @@ check_list
 check_item
   : VAR_NAME                 { checkParm($1, SYM_VARIABLE); }
   | ARRAY_NAME '[' ']'       { checkParm($1, SYM_ARRAY); }
-  | ARRAY_NAME '[' error     { incrStack(argCountStack, 1); expected("']'"); }
-  | ARRAY_NAME error         { incrStack(argCountStack, 1); expected("'['"); }
+  | ARRAY_NAME '[' error     { incrStack(argCountStack, 1); parseExpected("']'"); }
+  | ARRAY_NAME error         { incrStack(argCountStack, 1); parseExpected("'['"); }
   | NEW_NAME                 { incrStack(argCountStack, 1); free($1); ePrintf(1, "parm list does not match declaration"); }
   | error                    { incrStack(argCountStack, 1); ePrintf(1, "parm list does not match declaration"); }
   ;
@@ -744,7 +751,7 @@ check_item
 argtail
   : '(' count_open ')'              { $$ = nullptr; }
   | '(' count_open arglist ')'      { $$ = $3; }
-  | '(' count_open arglist error    { expected("')'"); $$ = $3; }
+  | '(' count_open arglist error    { parseExpected("')'"); $$ = $3; }
   ;
 
 arglist
@@ -760,7 +767,7 @@ index_list
       }
   | '[' count_open idx_items error
       {
-        expected("']'");
+        parseExpected("']'");
         int n = popCount();
         $$ = comma($3, intNode(OpInt, n, nullptr, nullptr));
       }
@@ -807,7 +814,7 @@ expression
   | operand                           { $$ = $1; }
   | error
       {
-        expected(parseState.expressionHint ? parseState.expressionHint : "an expression");
+        parseExpected(parseState.expressionHint ? parseState.expressionHint : "an expression");
         parseState.expressionHint = nullptr;
         $$ = floatNode(OpFloat, 0, nullptr, nullptr);
       }
@@ -819,7 +826,7 @@ operand
   | STRING                   { $$ = stringNode(OpString, keepNodeText($1), nullptr, nullptr); }
   | '(' expression ')'       { $$ = $2; }
   /* Without this the recovery would skip whole lines looking for ")". */
-  | '(' expression error     { expected("')'"); $$ = $2; }
+  | '(' expression error     { parseExpected("')'"); $$ = $2; }
   | VAR_NAME                 { $$ = symbolNode(OpVar, $1, nullptr, nullptr); }
   | NEW_NAME %prec NOARGS
       {
@@ -840,17 +847,9 @@ operand
       }
   | ARRAY_NAME index_list    { $$ = arrayGet(OpArrayGet, $1, $2); }
   | BUILTIN_NAME argtail     { $$ = callNode(OpBuiltin, $1, $2, popCount()); }
-  | BUILTIN_NAME %prec NOARGS
-      {
-        parseState.bareCallLookahead = lexTokenCount();
-        $$ = callNode(OpBuiltin, $1, nullptr, 0);
-      }
+  | BUILTIN_NAME %prec NOARGS  { $$ = bareCall(OpBuiltin, $1); }
   | FUNCTION_NAME argtail    { $$ = callNode(OpFunction, $1, $2, popCount()); }
-  | FUNCTION_NAME %prec NOARGS
-      {
-        parseState.bareCallLookahead = lexTokenCount();
-        $$ = callNode(OpFunction, $1, nullptr, 0);
-      }
+  | FUNCTION_NAME %prec NOARGS  { $$ = bareCall(OpFunction, $1); }
   | FWD_FUNCTION_NAME argtail  { $$ = callNode(OpFunction, $1, $2, popCount()); }
   | NEW_NAME argtail
       {
@@ -860,7 +859,7 @@ operand
       }
   | NEW CLASS_NAME %prec NOARGS  { $$ = symbolNode(OpNew, $2, nullptr, nullptr); }
   | NEW CLASS_NAME argtail   { popCount(); $$ = symbolNode(OpNew, $2, $3, nullptr); }
-  | NEW error                { expected("a Class"); $$ = floatNode(OpFloat, 0, nullptr, nullptr); }
+  | NEW error                { parseExpected("a Class"); $$ = floatNode(OpFloat, 0, nullptr, nullptr); }
   | CLASS_NAME argtail       { popCount(); $$ = symbolNode(OpNewTmp, $1, $2, nullptr); }
   | CLASS_NAME DOT_NAME %prec NOARGS
       {
@@ -875,7 +874,7 @@ operand
         m->value.string = keepNodeText($2);
         $$ = symbolNode(OpClassMethod, $1, m, $3);
       }
-  | CLASS_NAME error         { expected("("); $$ = floatNode(OpFloat, 0, nullptr, nullptr); }
+  | CLASS_NAME error         { parseExpected("("); $$ = floatNode(OpFloat, 0, nullptr, nullptr); }
   ;
 
 /* An expression at the start of a statement.  It cannot begin with a name
@@ -942,13 +941,13 @@ sprimary
   | STRING                   { $$ = stringNode(OpString, keepNodeText($1), nullptr, nullptr); }
   | '(' expression ')'       { $$ = $2; }
   /* Without this the recovery would skip whole lines looking for ")". */
-  | '(' expression error     { expected("')'"); $$ = $2; }
+  | '(' expression error     { parseExpected("')'"); $$ = $2; }
   | NOT expression           { $$ = opNode(OpNot, $2, nullptr); }
   | '!' expression           { $$ = opNode(OpNot, $2, nullptr); }
   | '-' expression %prec UMINUS  { $$ = opNode(OpNegate, $2, nullptr); }
   | NEW CLASS_NAME %prec NOARGS  { $$ = symbolNode(OpNew, $2, nullptr, nullptr); }
   | NEW CLASS_NAME argtail   { popCount(); $$ = symbolNode(OpNew, $2, $3, nullptr); }
-  | NEW error                { expected("a Class"); $$ = floatNode(OpFloat, 0, nullptr, nullptr); }
+  | NEW error                { parseExpected("a Class"); $$ = floatNode(OpFloat, 0, nullptr, nullptr); }
   | CLASS_NAME argtail       { popCount(); $$ = symbolNode(OpNewTmp, $1, $2, nullptr); }
   | CLASS_NAME DOT_NAME %prec NOARGS
       {
@@ -963,7 +962,7 @@ sprimary
         m->value.string = keepNodeText($2);
         $$ = symbolNode(OpClassMethod, $1, m, $3);
       }
-  | CLASS_NAME error         { expected("("); $$ = floatNode(OpFloat, 0, nullptr, nullptr); }
+  | CLASS_NAME error         { parseExpected("("); $$ = floatNode(OpFloat, 0, nullptr, nullptr); }
   ;
 
 %%
@@ -1031,21 +1030,67 @@ static Node *reverseChain(Node *n) {
   return done;
 }
 
-static void statementDone(Node *n) {
+// A call with a wrong number of arguments must never reach its routine, and
+// an index list of the wrong length never its array: the statement holding
+// one is reported (by the count check) and then left out.
+static bool countFits(const Symbol *s, int n) {
+  if (s->optargs == 0) return n == s->args;
+  return n >= s->args && n <= s->args + s->optargs;
+}
+
+static int argListCount(const Node *args) {
+  if (!args) return 0;
+  int n = 1;
+  for (; args->op == OpComma && args->right; args = args->right) n++;
+  return n;
+}
+
+static bool holdsRejectedCount(const Node *n) {
+  for (; n; n = n->right) {
+    switch (n->op) {
+      case OpBuiltin:
+      case OpBuiltinCall:
+      case OpFunction:
+      case OpFunctionCall:
+        if (n->value.symbol && !countFits(n->value.symbol, argListCount(n->left))) return true;
+        break;
+      case OpArrayGet:
+      case OpArraySet:
+      case OpErase:
+        if (n->left && n->left->right && n->left->right->op == OpInt &&
+            !countFits(n->value.symbol, n->left->right->value.iValue))
+          return true;
+        break;
+      default:
+        break;
+    }
+    if (holdsRejectedCount(n->left)) return true;
+  }
+  return false;
+}
+
+static Node *statementDone(Node *n) {
+  if (n && parseState.countRejected && holdsRejectedCount(n)) {
+    freeNode(n);
+    n = nullptr;
+  }
   if (n) n->trace = parseLineId;
   parseState.expressionHint = nullptr;
   parseState.bareArrayAfterGuard = false;
   // A COMMON list never spans statements, even one cut short by an error.
   commonFlag = 0;
+  return n;
 }
 
-static void blockStatement(Node *n) {
-  statementDone(n);
+static Node *blockStatement(Node *n) {
+  n = statementDone(n);
   if (errFlag) ePrintf(1, "syntax error");
+  return n;
 }
 
 static void mainStatement(Node *n) {
-  statementDone(n);
+  n = statementDone(n);
+  parseState.countRejected = false;
   if (!isEmptyStack(blockStack)) {
     // Only error recovery leaves blocks open here; report and start afresh so
     // later statements are not judged against a block that no longer exists.
@@ -1071,9 +1116,39 @@ static void noteError(const char *what) {
   if (strcmp(currtok, "end-of-file") == 0) checkBlockEnd(-1);
   // A built-in or function name was taken as a call without arguments and
   // the very next token cannot end the statement: what it lacked was "(".
+  parseExpected(what);
+}
+
+// A built-in or function name was taken as a call without arguments and the
+// very token that followed it is where the parse failed: what it lacked was "(".
+static void parseExpected(const char *what) {
   if (parseState.bareCallLookahead && parseState.bareCallLookahead == lexTokenCount())
     what = "'('";
   expected(what);
+}
+
+// Tokens that may follow a whole expression somewhere in the grammar.
+static bool canFollowExpression(int token) {
+  switch (token) {
+    case AND: case OR: case XOR: case EQ: case NE: case LT: case GT: case LE: case GE:
+    case IN: case '+': case '-': case '&': case '|': case MOD: case INV: case '*':
+    case '/': case '\\': case '%': case SHL: case SHR: case '^': case DOT_NAME:
+    case ')': case ']': case ',': case ';': case '\n': case ':': case THEN: case TO:
+    case STEP: case FOR: case '(': case YYEOF:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A built-in or function name without "(" inside an expression: a call
+// without arguments when what follows can follow an expression; otherwise
+// the name lacked its "(", which the error met at that token will say.
+static Node *bareCall(int op, Symbol *s) {
+  if (canFollowExpression(yychar)) return callNode(op, s, nullptr, 0);
+  parseState.bareCallLookahead = lexTokenCount();
+  if (!countFits(s, 0)) parseState.countRejected = true;
+  return symbolNode(op, s, nullptr, nullptr);
 }
 
 // The look-ahead token's heap text, if it has one, is released with it.
@@ -1122,17 +1197,20 @@ static int popCount() {
 
 static Node *callNode(int op, Symbol *s, Node *args, int count) {
   checkArgCount(s, count);
+  if (!countFits(s, count)) parseState.countRejected = true;
   return symbolNode(op, s, args, nullptr);
 }
 
 static Node *noArgCall(int op, Symbol *s) {
   if (s->args > 0) expected("'('");
+  if (!countFits(s, 0)) parseState.countRejected = true;
   return symbolNode(op, s, nullptr, nullptr);
 }
 
 static Node *arrayGet(int op, Symbol *s, Node *indexes) {
   int n = indexes && indexes->right ? indexes->right->value.iValue : 0;
   checkArgCount(s, n);
+  if (!countFits(s, n)) parseState.countRejected = true;
   return symbolNode(op, s, indexes, nullptr);
 }
 
@@ -1293,4 +1371,5 @@ void resetParser() {
   parseState.expressionHint = nullptr;
   parseState.bareCallLookahead = 0;
   parseState.bareArrayAfterGuard = false;
+  parseState.countRejected = false;
 }

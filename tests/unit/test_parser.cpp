@@ -637,6 +637,8 @@ TEST_F(Parser, ParseErrorTexts) {
       {"call p\n", "Parse error: expected end-of-line, but got call"},
       {"x = len \"a\"\n", "Parse error: expected '(', but got a"},
       {"print timer 5\n", "Parse error: expected '(', but got 5"},
+      {"if len \"a\" then\nend if\n", "Parse error: expected '(', but got a"},
+      {"for i = 1 to len \"a\"\nnext\n", "Parse error: expected '(', but got a"},
       {"print timer + 1 2\n", "Parse error: expected end-of-line, but got 2"},
       {"x = (1 + 2\n", "Parse error: expected ')', but got end-of-line"},
       {"(1 + 2\n", "Parse error: expected ')', but got end-of-line"},
@@ -656,6 +658,53 @@ TEST_F(Parser, ParseErrorTexts) {
     EXPECT_TRUE(reported(c.message)) << c.text << errors;
     EXPECT_EQ(errFlag, 1) << c.text;
   }
+}
+
+TEST_F(Parser, NameLackingItsParenthesisIsNotAlsoACountError) {
+  // The name was never a call without arguments: only the missing "(" is said.
+  const char *texts[] = {"x = len \"a\"\n", "if len \"a\" then\nend if\n", "print mid$ 1, 2\n"};
+  for (const char *text : texts) {
+    TearDown();
+    SetUp();
+    parse(text);
+    EXPECT_TRUE(reported("Parse error: expected '(', but got")) << text << errors;
+    EXPECT_FALSE(reported("expects")) << text << errors;
+  }
+  // Alone where an expression may end, the name is a call counted as 0 arguments.
+  TearDown();
+  SetUp();
+  parse("x = len\n");
+  EXPECT_TRUE(reported("function len expects 1 args, not 0")) << errors;
+  EXPECT_FALSE(reported("Parse error")) << errors;
+}
+
+TEST_F(Parser, StatementWithAWrongCountIsLeftOut) {
+  createArraySymbol("a", 1);
+  struct Case {
+    const char *text;
+    const char *kept;
+  } cases[] = {
+      {"x = left$(\"a\")\ny = 1\n", "Assign:y(- Float:1)"},
+      {"print len(\"a\", \"b\")\ny = 1\n", "Assign:y(- Float:1)"},
+      {"a[1, 2] = 3\ny = 1\n", "Assign:y(- Float:1)"},
+      {"erase a[1, 2]\ny = 1\n", "Assign:y(- Float:1)"},
+      {"x = len\ny = 1\n", "Assign:y(- Float:1)"},
+      {"locate\ny = 1\n", "Assign:y(- Float:1)"},
+  };
+  for (const Case &c : cases) {
+    TearDown();
+    SetUp();
+    createArraySymbol("a", 1);
+    EXPECT_EQ(tree(c.text), c.kept) << c.text << errors;
+  }
+  // In a body the statement is left out of the routine's code; a block whose
+  // own header holds the wrong count is left out whole.
+  TearDown();
+  SetUp();
+  parse("sub s\n x = left$(\"a\")\n if mid$(\"a\") then\n  z = 1\n end if\n y = 2\nend sub\n");
+  Symbol *s = findSymbol("s", nullptr);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(treeText(s->code), "Comma(Assign:y(- Float:2) -)") << errors;
 }
 
 TEST_F(Parser, ArrayNameAtTheStartOfAStatementNeedsABracket) {
