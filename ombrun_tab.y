@@ -604,7 +604,7 @@ decl
   | dname bound_list         { $$ = declaration($1, 1, $2, nullptr); }
   | dname EQ expression      { $$ = declaration($1, 2, nullptr, $3); }
   | dname                    { $$ = declaration($1, 3, nullptr, nullptr); }
-  | error                    { parseExpected("a name"); $$ = nullptr; }
+  | error                    { parseExpected("a name"); RECOVER_LINE; $$ = nullptr; }
   ;
 
 dname
@@ -645,9 +645,9 @@ shared_list
 shared_item
   : VAR_NAME                 { sharedItem($1); }
   | ARRAY_NAME '[' ']'       { sharedItem($1); }
-  | ARRAY_NAME '[' error     { parseExpected("']'"); }
-  | ARRAY_NAME error         { parseExpected("'['"); }
-  | error                    { parseExpected("a variable name"); }
+  | ARRAY_NAME '[' error     { parseExpected("']'"); RECOVER_LINE; }
+  | ARRAY_NAME error         { parseExpected("'['"); RECOVER_LINE; }
+  | error                    { parseExpected("a variable name"); RECOVER_LINE; }
   ;
 
 const_list
@@ -662,8 +662,8 @@ const_def
         free($1);
         $$ = symbolNode(OpConstSet, k, $3, nullptr);
       }
-  | NEW_NAME error           { parseExpected("'='"); free($1); $$ = nullptr; }
-  | error                    { ePrintf(1, "duplicate definition"); $$ = nullptr; }
+  | NEW_NAME error           { parseExpected("'='"); free($1); RECOVER_LINE; $$ = nullptr; }
+  | error                    { ePrintf(1, "duplicate definition"); RECOVER_LINE; $$ = nullptr; }
   ;
 
 /* Parameters of a new routine: created as its locals, in order. */
@@ -677,8 +677,8 @@ param_list
   : '.' '.' '.' ')'                 { currentScope->optargs = 8; }
   | param_item ')'
   | param_item ',' opt_nl param_list
-  | param_item error                { parseExpected("')'"); }
-  | error                           { parseExpected("a parameter name"); }
+  | param_item error                { parseExpected("')'"); RECOVER_LINE; }
+  | error                           { parseExpected("a parameter name"); RECOVER_LINE; }
   ;
 
 param_item
@@ -732,16 +732,16 @@ check_list
       }
   | check_item ')'
   | check_item ',' opt_nl check_list
-  | check_item error         { ePrintf(1, "parm list does not match declaration"); }
+  | check_item error         { ePrintf(1, "parm list does not match declaration"); RECOVER_LINE; }
   ;
 
 check_item
   : VAR_NAME                 { checkParm($1, SYM_VARIABLE); }
   | ARRAY_NAME '[' ']'       { checkParm($1, SYM_ARRAY); }
-  | ARRAY_NAME '[' error     { incrStack(argCountStack, 1); parseExpected("']'"); }
-  | ARRAY_NAME error         { incrStack(argCountStack, 1); parseExpected("'['"); }
+  | ARRAY_NAME '[' error     { incrStack(argCountStack, 1); parseExpected("']'"); RECOVER_LINE; }
+  | ARRAY_NAME error         { incrStack(argCountStack, 1); parseExpected("'['"); RECOVER_LINE; }
   | NEW_NAME                 { incrStack(argCountStack, 1); free($1); ePrintf(1, "parm list does not match declaration"); }
-  | error                    { incrStack(argCountStack, 1); ePrintf(1, "parm list does not match declaration"); }
+  | error                    { incrStack(argCountStack, 1); ePrintf(1, "parm list does not match declaration"); RECOVER_LINE; }
   ;
 
 /* ---- expressions ---- */
