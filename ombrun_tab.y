@@ -43,6 +43,8 @@ static struct {
   long bareCallLookahead;      // token count when a name was taken as a call without "("
   bool bareArrayAfterGuard;    // a whole array came right after RETURN or CLOSE
   char bareArrayNext[CURRTOK_SIZE];  // the text of the token that followed it
+  bool afterEndWord;    // the last main-level statement was a stray end word
+  bool emptyStatement;  // the statement just reduced was an empty one
   bool countRejected;  // a call or index list with a wrong count since the last main-level statement
 } parseState;
 
@@ -164,7 +166,11 @@ static Symbol *forwardRoutine(char *name, int kind, int count);
 program
   : %empty
   | program statement         { mainStatement($2); }
-  | program end_word          { mainStatement(nullptr); }
+  | program end_word
+      {
+        mainStatement(nullptr);
+        parseState.afterEndWord = true;
+      }
   ;
 
 /* A block runs to its end word (consumed) or stops before ELSE, ELSEIF,
@@ -223,7 +229,7 @@ count_open
   ;
 
 statement
-  : eos                                    { $$ = nullptr; }
+  : eos                                    { parseState.emptyStatement = true; $$ = nullptr; }
   /* assignment and compound assignment */
   | target EQ expression eos               { $1->right = $3; $$ = $1; }
   | target OP_ASSIGN expression eos        { $$ = compoundAssign($1, $2, $3); }
@@ -1100,7 +1106,10 @@ static void mainStatement(Node *n) {
     currentScope = nullptr;
   }
   if (!isEmptyStack(argCountStack)) clearStack(argCountStack);
-  if (errFlag) ePrintf(1, "syntax error");
+  // A stray end word and the line end after it are one statement line.
+  bool endOfEndWord = parseState.afterEndWord && parseState.emptyStatement;
+  parseState.afterEndWord = parseState.emptyStatement = false;
+  if (errFlag && !endOfEndWord) ePrintf(1, "syntax error");
   if (!n) return;
   if (qBasicFlag) {
     deferredCode = deferredCode ? comma(deferredCode, n) : n;
@@ -1372,4 +1381,5 @@ void resetParser() {
   parseState.bareCallLookahead = 0;
   parseState.bareArrayAfterGuard = false;
   parseState.countRejected = false;
+  parseState.afterEndWord = parseState.emptyStatement = false;
 }
