@@ -45,7 +45,8 @@ static struct {
   char bareArrayNext[CURRTOK_SIZE];  // the text of the token that followed it
   bool afterEndWord;    // the last main-level statement was a stray end word
   bool emptyStatement;  // the statement just reduced was an empty one
-  bool countRejected;  // a call or index list with a wrong count since the last main-level statement
+  bool countRejected;
+  Symbol *bareCallPending;  // a name taken without "(" whose "'('" report is still to come  // a call or index list with a wrong count since the last main-level statement
 } parseState;
 
 static void mainStatement(Node *n);
@@ -1076,6 +1077,12 @@ static bool holdsRejectedCount(const Node *n) {
 }
 
 static Node *statementDone(Node *n) {
+  // The grammar took the token after such a name after all (a statement may
+  // follow "f = expression" on its line): it was a call without arguments.
+  if (parseState.bareCallPending) {
+    checkArgCount(parseState.bareCallPending, 0);
+    parseState.bareCallPending = nullptr;
+  }
   if (n && parseState.countRejected && holdsRejectedCount(n)) {
     freeNode(n);
     n = nullptr;
@@ -1131,8 +1138,10 @@ static void noteError(const char *what) {
 // A built-in or function name was taken as a call without arguments and the
 // very token that followed it is where the parse failed: what it lacked was "(".
 static void parseExpected(const char *what) {
-  if (parseState.bareCallLookahead && parseState.bareCallLookahead == lexTokenCount())
+  if (parseState.bareCallLookahead && parseState.bareCallLookahead == lexTokenCount()) {
     what = "'('";
+    parseState.bareCallPending = nullptr;
+  }
   expected(what);
 }
 
@@ -1156,6 +1165,7 @@ static bool canFollowExpression(int token) {
 static Node *bareCall(int op, Symbol *s) {
   if (canFollowExpression(yychar)) return callNode(op, s, nullptr, 0);
   parseState.bareCallLookahead = lexTokenCount();
+  parseState.bareCallPending = s;
   if (!countFits(s, 0)) parseState.countRejected = true;
   return symbolNode(op, s, nullptr, nullptr);
 }
@@ -1381,5 +1391,6 @@ void resetParser() {
   parseState.bareCallLookahead = 0;
   parseState.bareArrayAfterGuard = false;
   parseState.countRejected = false;
+  parseState.bareCallPending = nullptr;
   parseState.afterEndWord = parseState.emptyStatement = false;
 }
