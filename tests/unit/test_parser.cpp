@@ -676,6 +676,16 @@ TEST_F(Parser, NameLackingItsParenthesisIsNotAlsoACountError) {
   parse("x = len\n");
   EXPECT_TRUE(reported("function len expects 1 args, not 0")) << errors;
   EXPECT_FALSE(reported("Parse error")) << errors;
+  // A function result may be followed by a statement on its line: the name
+  // before it was a call without arguments after all.
+  TearDown();
+  SetUp();
+  parse("function f\n f = len print 1\nend function\n");
+  EXPECT_TRUE(reported("function len expects 1 args, not 0")) << errors;
+  EXPECT_FALSE(reported("Parse error")) << errors;
+  Symbol *f = findSymbol("f", nullptr);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(treeText(f->code), "Comma(Print(- PrintValue:2(Float:1 -)) -)") << errors;
 }
 
 TEST_F(Parser, StatementWithAWrongCountIsLeftOut) {
