@@ -22,12 +22,9 @@ run: build
 	./scripts/run-main.sh $(BUILD)
 
 # The sanitizer run comes first so that the plain run's summary is the last
-# thing printed.
+# thing printed.  The sanitizer options travel with the tests themselves.
 test: build build-asan
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-fast: build

@@ -139,7 +139,7 @@ kill -TERM "$PROG_PID"
 status=0
 wait "$PROG_PID" || status=$?
 PROG_PID=
-[ "$status" = "2" ] || { echo "FAIL: exit status $status after close, expected 2"; fail=1; }
+[ "$status" = "2" ] || { echo "FAIL: exit status $status after close, expected 2"; cat err.txt; fail=1; }
 grep -q 'not closed' out.txt && { echo "FAIL: the program outlived its window"; fail=1; }
 
 [ "$fail" = 0 ] && echo "xvfb window: all checks passed"
