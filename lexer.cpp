@@ -178,47 +178,36 @@ static int endOfLine() {
   return '\n';
 }
 
+// Token of each symbol kind after the keywords (indexed by the kind code).
+static const int kindToken[] = {0,
+                                0,
+                                VAR_NAME,
+                                ARRAY_NAME,
+                                CONST_NAME,
+                                BUILTIN_NAME,
+                                FUNCTION_NAME,
+                                SUB_NAME,
+                                FWD_SUB_NAME,
+                                FWD_FUNCTION_NAME,
+                                CLASS_NAME};
+
 int identifyWord() {
   Symbol *s = resolveSymbol(word);
   if (!s) {
     yylval.strValue = eCopyString(word);
     return NEW_NAME;
   }
-  switch (s->symboltype) {
-    case SYM_KEYWORD:
-      if (s->klass == END && nextTokenIsSep()) return END_STATEMENT;
-      return s->klass;
-    case SYM_VARIABLE:
-      yylval.symbol = s;
-      return VAR_NAME;
-    case SYM_ARRAY:
-      yylval.symbol = s;
-      return ARRAY_NAME;
-    case SYM_CONSTANT:
-      yylval.symbol = s;
-      return CONST_NAME;
-    case SYM_BUILTIN:
-      yylval.symbol = s;
-      return BUILTIN_NAME;
-    case SYM_FUNCTION:
-      yylval.symbol = s;
-      return FUNCTION_NAME;
-    case SYM_SUB:
-      yylval.symbol = s;
-      return SUB_NAME;
-    case SYM_FWD_SUB:
-      yylval.symbol = s;
-      return FWD_SUB_NAME;
-    case SYM_FWD_FUNCTION:
-      yylval.symbol = s;
-      return FWD_FUNCTION_NAME;
-    case SYM_CLASS:
-      yylval.symbol = s;
-      return CLASS_NAME;
-    default:
-      ePrintf(1, "Bad data type: %s", word);
-      return 0;
+  int kind = s->symboltype;
+  if (kind == SYM_KEYWORD) {
+    if (s->klass == END && nextTokenIsSep()) return END_STATEMENT;
+    return s->klass;
   }
+  if (kind < SYM_VARIABLE || kind > SYM_CLASS) {
+    ePrintf(1, "Bad data type: %s", word);
+    return 0;
+  }
+  yylval.symbol = s;
+  return kindToken[kind];
 }
 
 // Operator that may be followed by "=" to form a compound assignment.
