@@ -16,20 +16,17 @@
 #include "parser.h"
 #include "stack.h"
 #include "symbol.h"
+#include "temp_dir.h"
 #include "trace.h"
 #include "treeprint.h"
 
 class ParseFixture : public ::testing::Test {
  protected:
-  char dir[64] = "/tmp/ombparseXXXXXX";
-  char old[4096] = {0};
+  TempWorkDir work;
   int fileCount = 0;
 
   void SetUp() override {
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    snprintf(dir, sizeof dir, "/tmp/ombparseXXXXXX");
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    ASSERT_EQ(chdir(dir), 0);
+    ASSERT_TRUE(work.enter("ombparse"));
     nodebug = 1;
     resetErrors();
     resetEval();
@@ -53,8 +50,13 @@ class ParseFixture : public ::testing::Test {
     resetNodes();
     resetLexer();
     resetErrors();
-    system((std::string("rm -rf ") + dir).c_str());
-    EXPECT_EQ(chdir(old), 0);
+    work.leave();
+  }
+
+  // A clean slate between the cases of one test.
+  void fresh() {
+    TearDown();
+    SetUp();
   }
 
   // Writes a file into the private directory; returns its name.

@@ -15,6 +15,7 @@
 #include "builtins/basNotYet.h"
 #include "error.h"
 #include "stack.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -618,20 +619,15 @@ TEST(BuiltinTable, DistinctRoutines) {
 
 class NotImplemented : public ::testing::Test {
  protected:
-  char dir[64] = "/tmp/ombbuiltinXXXXXX";
-  char old[4096] = {0};
+  TempWorkDir work;
   void SetUp() override {
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    ASSERT_EQ(chdir(dir), 0);
+    ASSERT_TRUE(work.enter("ombbuiltin"));
     resetErrors();
     resetValueStack();
     nodebug = 1;
   }
   void TearDown() override {
-    remove(ERROR_FILE);
-    EXPECT_EQ(chdir(old), 0);
-    rmdir(dir);
+    work.leave();
     resetValueStack();
     resetErrors();
   }

@@ -13,6 +13,7 @@
 
 #include "VODizadad.h"
 #include "error.h"
+#include "temp_dir.h"
 #include "trace.h"
 
 extern int runLineId;
@@ -29,20 +30,15 @@ std::string readFile(const char *path) {
 
 class Reports : public ::testing::Test {
  protected:
-  char dir[64] = "/tmp/ombreportXXXXXX";
-  char old[4096] = {0};
+  TempWorkDir work;
   void SetUp() override {
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    ASSERT_EQ(chdir(dir), 0);
+    ASSERT_TRUE(work.enter("ombreport"));
     resetErrors();
     resetSource();
     nodebug = 1;
   }
   void TearDown() override {
-    remove(ERROR_FILE);
-    EXPECT_EQ(chdir(old), 0);
-    rmdir(dir);
+    work.leave();
     resetSource();
     resetErrors();
   }

@@ -77,8 +77,7 @@ TEST_F(Parser, PrecedenceConsequences) {
       {"0x10 + \"s\"", "Add(Int:16 String:\"s\")"},
   };
   for (const Case &c : cases) {
-    TearDown();
-    SetUp();
+    fresh();
     createArraySymbol("arr", 0);
     EXPECT_EQ(expr(c.source), c.tree) << c.source << "\n" << errors;
     EXPECT_EQ(errors, "") << c.source;
@@ -87,8 +86,7 @@ TEST_F(Parser, PrecedenceConsequences) {
 
 TEST_F(Parser, LineBreakAfterOperatorsAndListCommas) {
   EXPECT_EQ(expr("1 +\n 2"), "Add(Float:1 Float:2)");
-  TearDown();
-  SetUp();
+  fresh();
   Symbol *f = addSymbol("f", nullptr, SYM_FUNCTION);
   f->args = 2;
   EXPECT_EQ(expr("f(1,\n 2)"), "Function:f(Comma(Float:1 Float:2) -)");
@@ -97,14 +95,11 @@ TEST_F(Parser, LineBreakAfterOperatorsAndListCommas) {
 
 TEST_F(Parser, AssignmentsAndCompoundAssignments) {
   EXPECT_EQ(tree("x = 1\n"), "Assign:x(- Float:1)");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("x -= 2\n"), "Assign:x(- Sub(Var:x Float:2))");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("x \\= 2\n"), "Assign:x(- IDiv(Var:x Float:2))");
-  TearDown();
-  SetUp();
+  fresh();
   createArraySymbol("a", 2);
   EXPECT_EQ(tree("a[i, j] = 1\n"), "ArraySet:a(Comma(Comma(Comma(Var:j -) Var:i) Int:2) Float:1)");
 }
@@ -132,23 +127,18 @@ TEST_F(Parser, OperandsAndCalls) {
   g->args = 2;
   EXPECT_EQ(expr("f(a, g(b, c))"), "Function:f(Comma(Var:a Function:g(Comma(Var:b Var:c) -)) -)");
   EXPECT_EQ(errors, "");
-  TearDown();
-  SetUp();
+  fresh();
   createArraySymbol("arr", 1);
   EXPECT_EQ(expr("arr"), "ArrayPtr:arr");
-  TearDown();
-  SetUp();
+  fresh();
   createArraySymbol("arr", 1);
   EXPECT_EQ(expr("arr[]"), "ArrayPtr:arr");
-  TearDown();
-  SetUp();
+  fresh();
   createArraySymbol("arr", 1);
   EXPECT_EQ(expr("arr[k + 1]"), "ArrayGet:arr(Comma(Comma(Add(Var:k Float:1) -) Int:1) -)");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(expr("true"), "ConstGet:true");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(expr("timer"), "Builtin:timer");
   EXPECT_EQ(errors, "");
 }
@@ -178,8 +168,7 @@ TEST_F(Parser, ArgumentCountMessages) {
       {"r", SYM_ARRAY, 1, 4, "x = r[1, 2, 3, 4, 5]\n", "array r expects at most 5 args, not 5"},
   };
   for (const Case &c : cases) {
-    TearDown();
-    SetUp();
+    fresh();
     Symbol *s = addSymbol(c.setup, nullptr, c.kind);
     s->args = c.args;
     s->optargs = c.optargs;
@@ -216,53 +205,43 @@ TEST_F(Parser, CallStatements) {
   Symbol *s = addSymbol("p", nullptr, SYM_SUB);
   s->args = 1;
   EXPECT_EQ(tree("p(3)\n"), "FunctionCall:p(Float:3 -)");
-  TearDown();
-  SetUp();
+  fresh();
   s = addSymbol("p", nullptr, SYM_SUB);
   s->args = 1;
   tree("p\n");
   EXPECT_TRUE(reported("Parse error: expected '(', but got end-of-line")) << errors;
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("q(1, 2)\n"), "FunctionCall:q(Comma(Float:1 Float:2) -)");
   Symbol *q = findSymbol("q", nullptr);
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(q->symboltype, SYM_FWD_SUB);
   EXPECT_EQ(q->args, 2);
   EXPECT_EQ(q->forward, 1);
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("randomize\n").substr(0, 11), "BuiltinCall");
-  TearDown();
-  SetUp();
+  fresh();
   tree("len \"x\"\n");
   EXPECT_TRUE(reported("Parse error: expected '(', but got x")) << errors;
 }
 
 TEST_F(Parser, MethodCallStatementsAndOtherExpressions) {
   EXPECT_EQ(tree("obj.draw()\n"), "MethodCall:\"draw\"(Var:obj -)");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("obj.a.b(1, 2)\n"),
             "MethodCall:\"b\"(Method:\"a\"(Var:obj -) Comma(Float:1 Float:2))");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("1 + 2\n"), "-");
   EXPECT_TRUE(reported("result of expression not assigned")) << errors;
-  TearDown();
-  SetUp();
+  fresh();
   addSymbol("shape", nullptr, SYM_CLASS);
   EXPECT_EQ(tree("shape.count()\n"), "ClassMethodCall:shape(Comma:\"count\" -)");
-  TearDown();
-  SetUp();
+  fresh();
   addSymbol("shape", nullptr, SYM_CLASS);
   EXPECT_EQ(expr("new shape(1)"), "New:shape(Float:1 -)");
-  TearDown();
-  SetUp();
+  fresh();
   addSymbol("shape", nullptr, SYM_CLASS);
   EXPECT_EQ(expr("shape(1)"), "NewTmp:shape(Float:1 -)");
-  TearDown();
-  SetUp();
+  fresh();
   returnVar("obj", SYM_VARIABLE, 1);
   EXPECT_EQ(tree("~obj()\n"), "Destroy(Var:obj -)");
 }
@@ -281,8 +260,7 @@ TEST_F(Parser, IfShapes) {
       "If(IfTrue(Var:b Comma(Assign:x(- Float:2) -)) "
       "If(IfTrue(Var:c Comma(Assign:x(- Float:3) -)) Comma(Assign:x(- Float:4) -))))");
   EXPECT_EQ(errors, "");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("if a then : x = 1 : end if\n"),
             "If(IfTrue(Var:a Comma(Assign:x(- Float:1) -)) -)");
   EXPECT_EQ(errors, "");
@@ -301,8 +279,7 @@ TEST_F(Parser, CaseIsComparisonCodes) {
   const char *ops[] = {"=", "<>", ">", "<", "<=", ">="};
   int codes[] = {1, 2, 3, 4, 6, 5};
   for (int i = 0; i < 6; i++) {
-    TearDown();
-    SetUp();
+    fresh();
     std::string t = tree(std::string("select case k\ncase is ") + ops[i] + " 1\nend select\n");
     EXPECT_EQ(t, "CaseSelect(Var:k Comma(Comma(CaseCmp:" + std::to_string(codes[i]) +
                      "(Float:1 -) -) -))")
@@ -313,68 +290,52 @@ TEST_F(Parser, CaseIsComparisonCodes) {
 TEST_F(Parser, LoopShapes) {
   EXPECT_EQ(tree("for i = 1 to 10\n x = i\nnext\n"),
             "For:i(Comma(Float:1 Float:10) Comma(Assign:x(- Var:i) -))");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("for i = 1 to 10 step 2\nend for\n"),
             "ForStep:i(Comma(Float:1 Comma(Float:10 Float:2)) -)");
-  TearDown();
-  SetUp();
+  fresh();
   createArraySymbol("arr", 0);
   EXPECT_EQ(tree("for each k in arr[]\n x = k\nnext\n"),
             "ForEach:k(NoOp:arr Comma(Assign:x(- Var:k) -))");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("do\n exit do\nloop\n"), "Do(- Comma(ExitDo -))");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("while 0\nend while\n"), "While(Float:0 -)");
   EXPECT_EQ(errors, "");
 }
 
 TEST_F(Parser, PrintLists) {
   EXPECT_EQ(tree("print a; b,\n"), "Print(- PrintValue:0(Var:a PrintValue:1(Var:b -)))");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("? , 1 ; ; 2\n"),
             "Print(- PrintValue:1(- PrintValue:0(Float:1 PrintValue:2(Float:2 -))))");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("print\n"), "Print");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("print #1, \"a\"\n"), "Print(Float:1 PrintValue:2(String:\"a\" -))");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("file output 2, x\n"), "Print(Float:2 PrintValue:2(Var:x -))");
 }
 
 TEST_F(Parser, FileStatements) {
   EXPECT_EQ(tree("open \"f\" for append as #3\n"), "Open:2(String:\"f\" Float:3)");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("input #1, x\n"), "Assign:x(- Input:1(Float:1 -))");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("file input 1, x\n"), "Assign:x(- Input:1(Float:1 -))");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("close\n"), "Close");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("close #1\n"), "Close(Float:1 -)");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("delete \"f\"\n"), "Delete(String:\"f\" -)");
-  TearDown();
-  SetUp();
+  fresh();
   createArraySymbol("arr", 0);
   EXPECT_EQ(tree("erase arr\n"), "Erase:arr");
-  TearDown();
-  SetUp();
+  fresh();
   createArraySymbol("arr", 0);
   EXPECT_EQ(tree("erase arr[\"k\"]\n"), "Erase:arr(Comma(Comma(String:\"k\" -) Int:1) -)");
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("end\n"), "End");
 }
 
@@ -391,13 +352,11 @@ TEST_F(Parser, DimDeclarations) {
   EXPECT_EQ(b->args, 1);
   EXPECT_EQ(b->optargs, 4);
   EXPECT_EQ(w->symboltype, SYM_VARIABLE);
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("dim a[1 to 5, 3]\n"),
             "InitArray:a(Comma(Comma(Comma(Float:3 Int:0) Comma(Float:5 Float:1)) Int:2) -)");
   EXPECT_EQ(findSymbol("a", nullptr)->args, 2);
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("dim w\n"), "-");
 }
 
@@ -418,8 +377,7 @@ TEST_F(Parser, ConstDeclarations) {
   Symbol *k = findSymbol("k", nullptr);
   ASSERT_NE(k, nullptr);
   EXPECT_EQ(k->symboltype, SYM_CONSTANT);
-  TearDown();
-  SetUp();
+  fresh();
   parse("sub p\n const k = 3\nend sub\n");
   EXPECT_EQ(findSymbol("k", nullptr), nullptr);
   Symbol *p = findSymbol("p", nullptr);
@@ -427,16 +385,13 @@ TEST_F(Parser, ConstDeclarations) {
   Symbol *local = findSymbol("k", p);  // constants are never hidden
   ASSERT_NE(local, nullptr);
   EXPECT_EQ(local->symboltype, SYM_CONSTANT);
-  TearDown();
-  SetUp();
+  fresh();
   parse("const true = 2\n");
   EXPECT_TRUE(reported("duplicate definition")) << errors;
-  TearDown();
-  SetUp();
+  fresh();
   parse("const q 2\n");
   EXPECT_TRUE(reported("Parse error: expected '=', but got 2")) << errors;
-  TearDown();
-  SetUp();
+  fresh();
   parse("true = 2\n");
   EXPECT_TRUE(reported("duplicate definition of true")) << errors;
 }
@@ -500,8 +455,7 @@ TEST_F(Parser, DeclareAndMatchingDefinitions) {
       {"declare foo\n", "Parse error: expected sub or function, but got foo"},
   };
   for (const Case &c : cases) {
-    TearDown();
-    SetUp();
+    fresh();
     parse(c.text);
     EXPECT_TRUE(reported(c.message)) << c.text << errors;
   }
@@ -515,8 +469,7 @@ TEST_F(Parser, ForwardReferenceCheckedAtItsDefinition) {
   EXPECT_EQ(p->symboltype, SYM_SUB);
   EXPECT_EQ(p->forward, 0);
   EXPECT_EQ(p->args, 1);
-  TearDown();
-  SetUp();
+  fresh();
   parse("x = g(1)\nfunction g(a)\n g = a\nend function\n");
   EXPECT_EQ(errors, "");
   Symbol *g = findSymbol("g", nullptr);
@@ -527,12 +480,10 @@ TEST_F(Parser, ForwardReferenceCheckedAtItsDefinition) {
 TEST_F(Parser, SharedDeclarations) {
   parse("option explicit\ndim g, h[]\nsub p\n shared g, h[]\n dim x\n x = g\nend sub\n");
   EXPECT_EQ(errors, "");
-  TearDown();
-  SetUp();
+  fresh();
   parse("option explicit\ndim g\nsub p\n x = g\nend sub\n");
   EXPECT_TRUE(reported("g has not been declared")) << errors;
-  TearDown();
-  SetUp();
+  fresh();
   struct Case {
     const char *text;
     const char *message;
@@ -546,8 +497,7 @@ TEST_F(Parser, SharedDeclarations) {
       {"dim h[]\nsub p\n shared h[1]\nend sub\n", "Parse error: expected ']', but got 1"},
   };
   for (const Case &c : cases) {
-    TearDown();
-    SetUp();
+    fresh();
     parse(c.text);
     EXPECT_TRUE(reported(c.message)) << c.text << errors;
     EXPECT_EQ(currentScope, nullptr);
@@ -574,8 +524,7 @@ TEST_F(Parser, RoutineDefinedInsideARoutine) {
       {"sub outer\n declare sub inner\nend sub\n", "can't define Sub inner in outer"},
   };
   for (const Case &c : cases) {
-    TearDown();
-    SetUp();
+    fresh();
     parse(c.text);
     EXPECT_TRUE(reported(c.message)) << c.text << errors;
     // The inner routine is a program-level symbol all the same.
@@ -647,8 +596,7 @@ TEST_F(Parser, ParseErrorTexts) {
       {"if x then\nelseif y\nend if\n", "Parse error: expected Then, but got end-of-line"},
   };
   for (const Case &c : cases) {
-    TearDown();
-    SetUp();
+    fresh();
     if (strstr(c.text, "~obj")) returnVar("obj", SYM_VARIABLE, 1);
     if (strstr(c.text, "f(1, 2")) {
       Symbol *f = addSymbol("f", nullptr, SYM_FUNCTION);
@@ -664,22 +612,19 @@ TEST_F(Parser, NameLackingItsParenthesisIsNotAlsoACountError) {
   // The name was never a call without arguments: only the missing "(" is said.
   const char *texts[] = {"x = len \"a\"\n", "if len \"a\" then\nend if\n", "print mid$ 1, 2\n"};
   for (const char *text : texts) {
-    TearDown();
-    SetUp();
+    fresh();
     parse(text);
     EXPECT_TRUE(reported("Parse error: expected '(', but got")) << text << errors;
     EXPECT_FALSE(reported("expects")) << text << errors;
   }
   // Alone where an expression may end, the name is a call counted as 0 arguments.
-  TearDown();
-  SetUp();
+  fresh();
   parse("x = len\n");
   EXPECT_TRUE(reported("function len expects 1 args, not 0")) << errors;
   EXPECT_FALSE(reported("Parse error")) << errors;
   // A function result may be followed by a statement on its line: the name
   // before it was a call without arguments after all.
-  TearDown();
-  SetUp();
+  fresh();
   parse("function f\n f = len print 1\nend function\n");
   EXPECT_TRUE(reported("function len expects 1 args, not 0")) << errors;
   EXPECT_FALSE(reported("Parse error")) << errors;
@@ -702,15 +647,13 @@ TEST_F(Parser, StatementWithAWrongCountIsLeftOut) {
       {"locate\ny = 1\n", "Assign:y(- Float:1)"},
   };
   for (const Case &c : cases) {
-    TearDown();
-    SetUp();
+    fresh();
     createArraySymbol("a", 1);
     EXPECT_EQ(tree(c.text), c.kept) << c.text << errors;
   }
   // In a body the statement is left out of the routine's code; a block whose
   // own header holds the wrong count is left out whole.
-  TearDown();
-  SetUp();
+  fresh();
   parse("sub s\n x = left$(\"a\")\n if mid$(\"a\") then\n  z = 1\n end if\n y = 2\nend sub\n");
   Symbol *s = findSymbol("s", nullptr);
   ASSERT_NE(s, nullptr);
@@ -748,13 +691,11 @@ TEST_F(Parser, CloseOfAWholeArrayNeedsABracket) {
   createArraySymbol("a", 1);
   EXPECT_EQ(tree("close a\n"), "-");
   EXPECT_TRUE(reported("Parse error: expected '[', but got end-of-line")) << errors;
-  TearDown();
-  SetUp();
+  fresh();
   createArraySymbol("a", 1);
   EXPECT_EQ(tree("close a[2]\n"), "Close(ArrayGet:a(Comma(Comma(Float:2 -) Int:1) -) -)");
   EXPECT_EQ(errors, "");
-  TearDown();
-  SetUp();
+  fresh();
   createArraySymbol("a", 1);
   EXPECT_EQ(tree("close a + 1\n"), "-");
   EXPECT_TRUE(reported("Parse error: expected '[', but got +")) << errors;
@@ -781,13 +722,11 @@ TEST_F(Parser, PlacementChecks) {
       {"dim a[]\nfunction f\n return a\nend function\n", "array values cannot be returned"},
   };
   for (const Case &c : cases) {
-    TearDown();
-    SetUp();
+    fresh();
     parse(c.text);
     EXPECT_TRUE(reported(c.message)) << c.text << errors;
   }
-  TearDown();
-  SetUp();
+  fresh();
   parse("for i = 1 to 2\n do\n  continue\n  exit for\n loop\nnext\n");
   EXPECT_EQ(errors, "");
 }
@@ -810,13 +749,11 @@ TEST_F(Parser, BlockEndChecks) {
       {"sub p\n", "expected End Sub, not end-of-file"},
   };
   for (const Case &c : cases) {
-    TearDown();
-    SetUp();
+    fresh();
     parse(c.text);
     EXPECT_TRUE(reported(c.message)) << c.text << errors;
   }
-  TearDown();
-  SetUp();
+  fresh();
   EXPECT_EQ(tree("while 1\n x = 1\nnext\n"), "While(Float:1 Comma(Assign:x(- Float:1) -))");
 }
 
