@@ -18,6 +18,7 @@
 #include "common.h"
 #include "graphics.h"
 #include "screen.h"
+#include "socket.h"
 
 SDL_Surface *SDLdisplay = nullptr;  // display surface
 int display_mode = 1;               // last requested display mode
@@ -282,7 +283,7 @@ int initialize(int audio, int socket, int defaults) {
 }
 
 int terminate() {
-  if (engineHooks.closeSockets) engineHooks.closeSockets();
+  closeAllSockets();
   if (enabledsock) {
     SDLNet_Quit();
     enabledsock = 0;

@@ -57,7 +57,5 @@ struct EngineHooks {
   void (*event)(const SDL_Event *ev);
   // plain picture of an image slot, null when the slot is empty
   SDL_Surface *(*imageSurface)(int slot);
-  // shutdown: close every socket
-  void (*closeSockets)();
 };
 extern EngineHooks engineHooks;
