@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "cd_support.h"
 #include "common.h"
 #include "graphics.h"
 #include "screen.h"
@@ -284,6 +285,7 @@ int initialize(int audio, int socket, int defaults) {
 
 int terminate() {
   closeAllSockets();
+  closeAllCd();
   if (enabledsock) {
     SDLNet_Quit();
     enabledsock = 0;
