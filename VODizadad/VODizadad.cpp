@@ -20,6 +20,7 @@
 #include "graphics.h"
 #include "screen.h"
 #include "socket.h"
+#include "video_mpeg.h"
 
 SDL_Surface *SDLdisplay = nullptr;  // display surface
 int display_mode = 1;               // last requested display mode
@@ -286,6 +287,7 @@ int initialize(int audio, int socket, int defaults) {
 int terminate() {
   closeAllSockets();
   closeAllCd();
+  closempeg();
   if (enabledsock) {
     SDLNet_Quit();
     enabledsock = 0;
