@@ -1,7 +1,8 @@
 // Helpers every engine unit shares: the engine error report, the event pump
-// and user break, the draw-order tables (screens, sprites and bobs), a blit
-// that stays correct on 8-bit targets, and the hook table through which the
-// units layered over the screens (text, mouse, music, sockets) plug into
+// and user break (feeding the keyboard and mouse state), the draw-order
+// tables (screens, sprites and bobs), a blit that stays correct on 8-bit
+// targets, and the hook table through which the units layered over the
+// screens (music, sockets) plug into
 // start-up, the periodic step and the compositing pass.
 #pragma once
 #include <SDL.h>
@@ -35,18 +36,8 @@ void unlockSurface(SDL_Surface *s, int locked);
 // entries when it starts; an empty entry is skipped, so the display, the
 // screens and the drawing work before those units exist.
 struct EngineHooks {
-  // start-up and display changes
-  int (*createfont)();
-  int (*createcursor)();
-  int (*mouseshow)();
-  int (*changemouse)(int n);
-  int (*cursoff)();  // text cursor of the current screen off
-  // steps of screenswap
-  int (*swapPointer)();  // 5: place sprite 0 at the mouse (may re-enter the swap)
   // periodic step: the music fade (it checks its own schedule)
   void (*musicFade)();
-  // every event getevent takes from the queue, before it is handled
-  void (*event)(const SDL_Event *ev);
   // shutdown: close every socket
   void (*closeSockets)();
 };

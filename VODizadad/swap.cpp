@@ -9,6 +9,7 @@
 #include "common.h"
 #include "graphics.h"
 #include "image.h"
+#include "mouse.h"
 #include "screen.h"
 #include "sprite.h"
 
@@ -160,7 +161,7 @@ int screenswap() {
   }
   vbl = -1;
 
-  if (engineHooks.swapPointer) engineHooks.swapPointer();
+  swapPointer();
 
   for (int i = 0; i < SDLlastscreen; i++)
     if (drawCursor(i) == -1) {
