@@ -38,7 +38,5 @@ void unlockSurface(SDL_Surface *s, int locked);
 struct EngineHooks {
   // periodic step: the music fade (it checks its own schedule)
   void (*musicFade)();
-  // shutdown: close every socket
-  void (*closeSockets)();
 };
 extern EngineHooks engineHooks;
