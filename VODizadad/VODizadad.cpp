@@ -18,6 +18,7 @@
 #include "common.h"
 #include "graphics.h"
 #include "screen.h"
+#include "sound.h"
 
 SDL_Surface *SDLdisplay = nullptr;  // display surface
 int display_mode = 1;               // last requested display mode
@@ -186,6 +187,7 @@ static void resetEngineState() {
   SDLfps_flag = SDLfps_count = SDLfps = SDLfps_time = 0;
   SDLnoAlphaChannel = 0;
   lastkey = 0;
+  resetSounds();
   if (engineHooks.resetTables) engineHooks.resetTables();
 }
 

@@ -1,8 +1,8 @@
 // Helpers every engine unit shares: the engine error report, the event pump
 // and user break, the draw-order tables (screens, sprites and bobs), a blit
 // that stays correct on 8-bit targets, and the hook table through which the
-// units layered over the screens (text, images, sprites, bobs, mouse, music,
-// sockets) plug into start-up, the periodic step and the compositing pass.
+// units layered over the screens (text, images, sprites, bobs, mouse,
+// sockets) plug into start-up and the compositing pass.
 #pragma once
 #include <SDL.h>
 
@@ -51,8 +51,6 @@ struct EngineHooks {
   void (*swapSprites)();      // 9: sprites at positions 1.., clipped
   void (*swapSprite0)();      // 13: sprite 0 last
   void (*swapBobsRestore)();  // 15: erase bobs, release deleted ones
-  // periodic step: the music fade (it checks its own schedule)
-  void (*musicFade)();
   // every event getevent takes from the queue, before it is handled
   void (*event)(const SDL_Event *ev);
   // plain picture of an image slot, null when the slot is empty
