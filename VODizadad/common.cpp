@@ -1,7 +1,7 @@
 // Shared engine helpers: the error report every routine uses, the event pump
 // (`getevent`, `stopkey`) with its key translation, the draw-order move used
-// by screens, sprites and bobs, the 8-bit-safe blit and the hook table.
-// Owns `lastkey` and `engineHooks`.
+// by screens, sprites and bobs and the 8-bit-safe blit.
+// Owns `lastkey`.
 #include "common.h"
 
 #include <cstdarg>
@@ -13,8 +13,7 @@
 #include "keyboard.h"
 #include "mouse.h"
 
-int lastkey = 0;          // character of the last key pressed, 0 after a release
-EngineHooks engineHooks;  // routines of the units layered over the screens
+int lastkey = 0;  // character of the last key pressed, 0 after a release
 
 int engineError(const char *description, const char *fmt, ...) {
   error_description = description;

@@ -1,9 +1,7 @@
 // Helpers every engine unit shares: the engine error report, the event pump
 // and user break (feeding the keyboard and mouse state), the draw-order
-// tables (screens, sprites and bobs), a blit that stays correct on 8-bit
-// targets, and the hook table through which the units layered over the
-// screens (music, sockets) plug into
-// start-up, the periodic step and the compositing pass.
+// tables (screens, sprites and bobs) and a blit that stays correct on 8-bit
+// targets.
 #pragma once
 #include <SDL.h>
 
@@ -38,11 +36,3 @@ int blitClipped(SDL_Surface *src, long long sx, long long sy, long long w, long 
 int lockSurface(SDL_Surface *s);
 void unlockSurface(SDL_Surface *s, int locked);
 
-// Routines of the units that build on the screens.  Each unit fills its
-// entries when it starts; an empty entry is skipped, so the display, the
-// screens and the drawing work before those units exist.
-struct EngineHooks {
-  // periodic step: the music fade (it checks its own schedule)
-  void (*musicFade)();
-};
-extern EngineHooks engineHooks;
