@@ -365,18 +365,8 @@ inline Variant *vectorCell(Array *a, Number at) {
   return &arrayElements(a)[i - a->lower[0]];
 }
 
-// Literals and number variables inline, the rest out of line.
-[[gnu::always_inline]] inline Number numberOf(Node *n) {
-  if (n->op == OpFloat) return n->value.fValue;
-  if (n->op == OpVar) {
-    int index = nodeSlot(n);
-    if (index >= 0 && index < STACK_SIZE) {
-      Variant *v = follow(&stack[index]);
-      if (v->datatype == DATA_NUMBER) return v->value.number;
-    }
-  }
-  return evalNumberSlow(n);
-}
+// Through the node's own form (see learnNumberForm).
+[[gnu::always_inline]] inline Number numberOf(Node *n) { return n->number(n); }
 
 // The right operand as a number if it is a constant or a variable that holds
 // a number right now; false when it has to be evaluated.
@@ -509,6 +499,138 @@ Number evalNumberSlow(Node *node) {
   eval(node);
   return popNum();
 }
+
+// ---- number forms ------------------------------------------------------------
+//
+// Each form gives exactly what evalNumberSlow would for its node; it only
+// skips the tests whose answer the node's shape already settles.  A variable
+// or element that does not hold a Number right now takes the general road.
+
+Number formFloat(Node *n) { return n->value.fValue; }
+
+Number formInt(Node *n) { return n->value.iValue; }
+
+// A program-level variable: its slot was checked when the form was chosen.
+Number formGlobal(Node *n) {
+  Variant *v = follow(&stack[n->slot]);
+  if (v->datatype == DATA_NUMBER) return v->value.number;
+  return evalNumberSlow(n);
+}
+
+Number formLocal(Node *n) {
+  unsigned index = (unsigned)(localstart + n->slot);
+  if (index < (unsigned)STACK_SIZE) {
+    Variant *v = follow(&stack[index]);
+    if (v->datatype == DATA_NUMBER) return v->value.number;
+  }
+  return evalNumberSlow(n);
+}
+
+// Operators whose right operand is pure: left, then right, in registers.
+Number formSub(Node *n) {
+  Number l = numberOf(n->left);
+  return l - numberOf(n->right);
+}
+
+Number formMul(Node *n) {
+  Number l = numberOf(n->left);
+  return l * numberOf(n->right);
+}
+
+Number formDiv(Node *n) {
+  Number l = numberOf(n->left);
+  return divide(l, numberOf(n->right));
+}
+
+// "+" over a right operand that always gives a Number.
+Number formAddNumber(Node *n) {
+  Number l = numberOf(n->left);
+  return l + numberOf(n->right);
+}
+
+// "+" that adds only while its pure right operand gives a Number.
+Number formAdd(Node *n) {
+  if (!givesNumber(n->right)) return evalNumberSlow(n);
+  Number l = numberOf(n->left);
+  return l + numberOf(n->right);
+}
+
+Number formCmpNumber(Node *n) {
+  Number l = numberOf(n->left);
+  return compareNumbers(n->value.iValue, l, numberOf(n->right));
+}
+
+Number formCmp(Node *n) {
+  if (!givesNumber(n->right)) return evalNumberSlow(n);
+  Number l = numberOf(n->left);
+  return compareNumbers(n->value.iValue, l, numberOf(n->right));
+}
+
+Number formNegate(Node *n) { return -numberOf(n->left); }
+
+// a[i] of a one-index list whose index is pure.
+Number formVector(Node *n) {
+  Array *a = vectorOf(n);
+  if (!a) return evalNumberSlow(n);
+  Number at = numberOf(n->left->left->left);
+  Variant *cell = vectorCell(a, at);
+  if (cell && cell->datatype == DATA_NUMBER) return cell->value.number;
+  if (!cell) {
+    pushNum(at);
+    pushNum(1);
+    getArrayElement(n->value.symbol);
+    return popNum();
+  }
+  if (cell->datatype == DATA_STRING) return textToNumber(cell->value.string);
+  return 0;
+}
+
+NumberForm chooseNumberForm(Node *n) {
+  switch (n->op) {
+    case OpFloat:
+      return formFloat;
+    case OpInt:
+      return formInt;
+    case OpVar: {
+      int index = nodeSlot(n);
+      if (n->known & KNOWN_LOCAL) return formLocal;
+      return index >= 0 && index < STACK_SIZE ? formGlobal : evalNumberSlow;
+    }
+    case OpSub:
+    case OpMul:
+    case OpDiv:
+      if (!pure(n->right)) break;
+      return n->op == OpSub ? formSub : n->op == OpMul ? formMul : formDiv;
+    case OpAdd:
+    case OpCmp:
+      // numericRight, split into what the shape settles and what it does not.
+      if (alwaysNumber(n->right)) {
+        if (!pure(n->right)) break;
+        return n->op == OpAdd ? formAddNumber : formCmpNumber;
+      }
+      if (!pure(n->left) || !pure(n->right)) break;
+      return n->op == OpAdd ? formAdd : formCmp;
+    case OpNegate:
+      return formNegate;
+    case OpArrayGet: {
+      Node *ix = singleIndex(n);
+      if (ix && pure(ix)) return formVector;
+      break;
+    }
+    default:
+      break;
+  }
+  return evalNumberSlow;
+}
+
+}  // namespace
+
+Number learnNumberForm(Node *node) {
+  node->number = chooseNumberForm(node);
+  return node->number(node);
+}
+
+namespace {
 
 // ---- statements that do more than a few lines ------------------------------
 

@@ -59,6 +59,7 @@ static Node *newNode(int op, Node *left, Node *right) {
   n->left = left;
   n->right = right;
   n->next = nullptr;
+  n->number = learnNumberForm;
   return n;
 }
 
