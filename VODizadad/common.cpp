@@ -1,7 +1,7 @@
 // Shared engine helpers: the error report every routine uses, the event pump
 // (`getevent`, `stopkey`) with its key translation, the draw-order move used
-// by screens, sprites and bobs, the 8-bit-safe blit and the hook table.
-// Owns `lastkey` and `engineHooks`.
+// by screens, sprites and bobs and the 8-bit-safe blit.
+// Owns `lastkey`.
 #include "common.h"
 
 #include <cstdarg>
@@ -9,9 +9,10 @@
 #include <cstdlib>
 
 #include "VODizadad.h"
+#include "keyboard.h"
+#include "mouse.h"
 
-int lastkey = 0;          // character of the last key pressed, 0 after a release
-EngineHooks engineHooks;  // routines of the units layered over the screens
+int lastkey = 0;  // character of the last key pressed, 0 after a release
 
 int engineError(const char *description, const char *fmt, ...) {
   error_description = description;
@@ -43,7 +44,8 @@ static void drainEvents() {
       SDL_PumpEvents();
       return;
     }
-    if (engineHooks.event) engineHooks.event(&ev);
+    keyboardEvent(&ev);
+    mouseEvent(&ev);
     switch (ev.type) {
       case SDL_KEYUP:
         lastkey = 0;
@@ -67,8 +69,8 @@ int getevent() {
 
 int stopkey() {
   drainEvents();
-  Uint8 *keys = SDL_GetKeyState(nullptr);
-  if (keys && keys[SDLK_LCTRL] && keys[SDLK_c]) {
+  // The engine's key table, so that pushed events count like real ones.
+  if (keyDown(SDLK_LCTRL) && keyDown(SDLK_c)) {
     error_description = "ctrl+c pressed by the user\n";
     error_type = 2;
     fputs("ctrl+c pressed by the user\n", stderr);
