@@ -5,6 +5,7 @@
 // stays alive while references to its elements may still exist.
 #include "array.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -337,8 +338,15 @@ void createStaticArray(Symbol *s) {
     if (elements <= 0x7fffffffLL) elements *= size[k];
   }
   if (elements > 0x7fffffffLL || (unsigned long long)elements * sizeof(Variant) > 0xffffffffULL) {
-    ePrintf(2, "eMalloc: malloc of %u bytes failed:",
-            (unsigned)((unsigned long long)elements * sizeof(Variant)));
+    // The whole request, past 64 bits shown as the largest 64-bit size.
+    unsigned long long bytes = sizeof(Variant);
+    for (int k = 0; k < kept; k++)
+      if (__builtin_mul_overflow(bytes, (unsigned long long)size[k], &bytes)) {
+        bytes = ~0ULL;
+        break;
+      }
+    errno = ENOMEM;  // refused here, as malloc would have refused it
+    ePrintf(2, "eMalloc: malloc of %llu bytes failed:", bytes);
     return;
   }
   Array *a = (Array *)eMalloc(sizeof(Array));
@@ -530,8 +538,9 @@ int insertDynamicCell(Array *a, int index) {
 void resizeDynamicArray(Array *a) {
   int size = a->upper[0];
   if (size > (1 << 29)) {
-    ePrintf(2, "eRealloc: realloc of %u bytes failed:",
-            (unsigned)((unsigned long long)size * 2 * sizeof(ArrayCell)));
+    errno = ENOMEM;
+    ePrintf(2, "eRealloc: realloc of %llu bytes failed:",
+            (unsigned long long)size * 2 * sizeof(ArrayCell));
     return;
   }
   int grown = size * 2;
