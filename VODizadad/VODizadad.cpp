@@ -17,6 +17,9 @@
 
 #include "common.h"
 #include "graphics.h"
+#include "keyboard.h"
+#include "mouse.h"
+#include "print_screen.h"
 #include "screen.h"
 
 SDL_Surface *SDLdisplay = nullptr;  // display surface
@@ -111,15 +114,15 @@ int setdisplay(int w, int h, int bpp, int mode) {
 
   screenopen(0, s->w, s->h, 0, 0, s->w, s->h, 0);
   if (engineHooks.spriteclipDisplay) engineHooks.spriteclipDisplay(s->w, s->h);
-  if (engineHooks.changemouse) engineHooks.changemouse(mode == 0 ? 1 : 0);
+  changemouse(mode == 0 ? 1 : 0);
   return autotimer() ? -1 : 0;
 }
 
 // The console font and cursor, sprite and bob refresh and the pointer: the
 // settings a program starts with.
 static void defaultLayers() {
-  if (engineHooks.createfont) engineHooks.createfont();
-  if (engineHooks.createcursor) engineHooks.createcursor();
+  createfont();
+  createcursor();
   if (engineHooks.autoupdatesprite) engineHooks.autoupdatesprite(1);
   if (engineHooks.autoupdatebob) engineHooks.autoupdatebob(1);
 }
@@ -131,7 +134,7 @@ int setdefaults(int w, int h, int bpp, int mode) {
   defaultLayers();
   SDLdualplayfield = 0;
   autotimer();
-  if (engineHooks.mouseshow) engineHooks.mouseshow();
+  mouseshow();
   return 0;
 }
 
@@ -186,6 +189,9 @@ static void resetEngineState() {
   SDLfps_flag = SDLfps_count = SDLfps = SDLfps_time = 0;
   SDLnoAlphaChannel = 0;
   lastkey = 0;
+  resetKeyboard();
+  resetMouse();
+  resetConsole();
   if (engineHooks.resetTables) engineHooks.resetTables();
 }
 
@@ -274,7 +280,7 @@ int initialize(int audio, int socket, int defaults) {
     defaultLayers();
     dualplayfield(0);
     getevent();
-    if (engineHooks.mouseshow) engineHooks.mouseshow();
+    mouseshow();
   } else {
     getevent();
   }

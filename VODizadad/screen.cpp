@@ -10,6 +10,7 @@
 #include "VODizadad.h"
 #include "common.h"
 #include "graphics.h"
+#include "print_screen.h"
 
 SDL_Surface *SDLscreen[SCREENS];   // surface of each screen
 int SDLscreen_live[SCREENS];       // 0 closed, 1 open, -1 the display itself
@@ -107,7 +108,7 @@ int screenclose(int n) {
     return engineError("VODizadad error - screenClose: screen not yet opened ",
                        "VODizadad error - screenClose: screen %d not yet opened ", n);
   if (n == c_screen) {
-    if (engineHooks.cursoff) engineHooks.cursoff();
+    cursoff();
     int next = -1;
     for (int i = 7; i >= 0; i--)
       if (i != n && SDLscreen_live[i]) {

@@ -8,6 +8,7 @@
 #include "VODizadad.h"
 #include "common.h"
 #include "graphics.h"
+#include "mouse.h"
 #include "screen.h"
 
 int fadeflag[SCREENS], crossfadeflag[SCREENS];
@@ -161,7 +162,7 @@ int screenswap() {
   }
   vbl = -1;
 
-  if (engineHooks.swapPointer) engineHooks.swapPointer();
+  swapPointer();
 
   for (int i = 0; i < SDLlastscreen; i++)
     if (drawCursor(i) == -1) {

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "engine_fixture.h"
+#include "mouse.h"
+#include "print_screen.h"
 
 namespace {
 
@@ -342,10 +344,6 @@ TEST_F(ScreenTest, ReenteredSwapOnlyRestoresCursors) {
 TEST_F(ScreenTest, SwapRunsItsStepsInOrder) {
   static std::string order;
   order.clear();
-  engineHooks.swapPointer = [] {
-    order += "pointer ";
-    return 0;
-  };
   engineHooks.swapBobsDraw = [] {
     order += "bobs ";
     return 0;
@@ -354,7 +352,7 @@ TEST_F(ScreenTest, SwapRunsItsStepsInOrder) {
   engineHooks.swapSprite0 = [] { order += "sprite0 "; };
   engineHooks.swapBobsRestore = [] { order += vbl == -1 ? "restore " : "restore-late "; };
   EXPECT_EQ(screenswap(), 0);
-  EXPECT_EQ(order, "pointer bobs sprites sprite0 restore ");
+  EXPECT_EQ(order, "bobs sprites sprite0 restore ");
   EXPECT_EQ(vbl, 0);
   // A failing bob pass ends the swap and frees the guard.
   engineHooks.swapBobsDraw = [] { return -1; };
@@ -563,14 +561,23 @@ TEST_F(DisplayTest, KeyEventsSetTheLastKey) {
   EXPECT_EQ(lastkey, 0);
 }
 
+// A key event through the queue, as the keyboard would send it.
+void pushKey(SDLKey sym, bool down) {
+  SDL_Event ev;
+  memset(&ev, 0, sizeof ev);
+  ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  ev.key.keysym.sym = sym;
+  SDL_PushEvent(&ev);
+}
+
 TEST_F(DisplayTest, OnlyLeftControlWithCStops) {
   openDisplay(32, 32, 32);
-  Uint8 *keys = SDL_GetKeyState(nullptr);
-  keys[SDLK_RCTRL] = 1;
-  keys[SDLK_c] = 1;
+  pushKey(SDLK_RCTRL, true);
+  pushKey(SDLK_c, true);
   EXPECT_EQ(stopkey(), 0);
-  keys[SDLK_RCTRL] = 0;
-  keys[SDLK_LCTRL] = 1;
+  pushKey(SDLK_RCTRL, false);
+  pushKey(SDLK_LCTRL, true);
   testing::internal::CaptureStderr();
   EXPECT_EQ(stopkey(), -1);
   EXPECT_EQ(screenswap(), -1);
@@ -578,8 +585,8 @@ TEST_F(DisplayTest, OnlyLeftControlWithCStops) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "ctrl+c pressed by the user\nctrl+c pressed by the user\nctrl+c pressed by the user\n");
   EXPECT_EQ(error_type, 2);
-  keys[SDLK_LCTRL] = 0;
-  keys[SDLK_c] = 0;
+  pushKey(SDLK_LCTRL, false);
+  pushKey(SDLK_c, false);
   EXPECT_EQ(stopkey(), 0);
 }
 
@@ -618,23 +625,22 @@ std::string startupCalls;
 
 TEST_F(StartupTest, DefaultsOpenTheWindowAndTheLayersInOrder) {
   startupCalls.clear();
-  engineHooks.createfont = [] { return startupCalls += "font ", 0; };
-  engineHooks.createcursor = [] { return startupCalls += "cursor ", 0; };
   engineHooks.autoupdatesprite = [](int m) {
     return startupCalls += "sprites" + std::to_string(m) + " ", m;
   };
   engineHooks.autoupdatebob = [](int m) {
     return startupCalls += "bobs" + std::to_string(m) + " ", m;
   };
-  engineHooks.mouseshow = [] { return startupCalls += "mouse ", 0; };
-  engineHooks.changemouse = [](int n) {
-    return startupCalls += "pointer" + std::to_string(n) + " ", 0;
-  };
   engineHooks.resetTables = [] { startupCalls += "tables "; };
   ink(0x123456);
   Palette[3] = 5;
   ASSERT_EQ(initialize(0, 0, 1), 0);
-  EXPECT_EQ(startupCalls, "tables pointer0 font cursor sprites1 bobs1 mouse ");
+  EXPECT_EQ(startupCalls, "tables sprites1 bobs1 ");
+  // The console font, the cursor frames and the system pointer.
+  EXPECT_NE(SDLfont_mono['A'], nullptr);
+  EXPECT_NE(SDLcursore[15], nullptr);
+  EXPECT_EQ(mousepointer, 0);
+  EXPECT_EQ(mousestate, 1);
   EXPECT_EQ(displaywidth(), 640);
   EXPECT_EQ(displayheight(), 480);
   EXPECT_EQ(displaymode(), 1);
@@ -647,17 +653,17 @@ TEST_F(StartupTest, DefaultsOpenTheWindowAndTheLayersInOrder) {
   EXPECT_EQ(error_type, 0);
   startupCalls.clear();
   EXPECT_EQ(setdefaults(320, 200, 32, 0), 0);
-  EXPECT_EQ(startupCalls, "pointer1 font cursor sprites1 bobs1 mouse ");
+  EXPECT_EQ(startupCalls, "sprites1 bobs1 ");
+  EXPECT_EQ(mousepointer, 1);  // full screen takes the built-in arrow
+  EXPECT_EQ(mousestate, 1);
   EXPECT_EQ(displaywidth(), 320);
   EXPECT_EQ(displaymode(), 0);
   terminate();
 }
 
 TEST_F(StartupTest, WithoutDefaultsThereIsNoScreen) {
-  startupCalls.clear();
-  engineHooks.createfont = [] { return startupCalls += "font ", 0; };
   ASSERT_EQ(initialize(0, 0, 0), 0);
-  EXPECT_EQ(startupCalls, "");
+  EXPECT_EQ(SDLfont_mono['A'], nullptr);
   EXPECT_EQ(SDLscreen[0], nullptr);
   EXPECT_EQ(SDLscreen_live[0], 0);
   EXPECT_EQ(autoback(-1), 0);
