@@ -7,7 +7,6 @@
 #include <SDL_mixer.h>
 #include <SDL_net.h>
 #include <SDL_ttf.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,10 +16,12 @@
 
 #include "common.h"
 #include "graphics.h"
+#include "image.h"
 #include "keyboard.h"
 #include "mouse.h"
 #include "print_screen.h"
 #include "screen.h"
+#include "sprite.h"
 
 SDL_Surface *SDLdisplay = nullptr;  // display surface
 int display_mode = 1;               // last requested display mode
@@ -37,8 +38,10 @@ const char *error_description = nullptr;  // last error text, for the debugger
 int error_type = 0;                       // 0 none, 1 failure, 2 user stop
 
 int fileExist(const char *path) {
-  struct stat st;
-  return path && stat(path, &st) == 0;
+  FILE *f = path ? fopen(path, "rb") : nullptr;
+  if (!f) return 0;
+  fclose(f);
+  return -1;
 }
 
 static Uint32 modeFlags(int mode) {
@@ -113,7 +116,7 @@ int setdisplay(int w, int h, int bpp, int mode) {
   SDLautobacktime = (float)(SDL_GetTicks() + 400);
 
   screenopen(0, s->w, s->h, 0, 0, s->w, s->h, 0);
-  if (engineHooks.spriteclipDisplay) engineHooks.spriteclipDisplay(s->w, s->h);
+  spriteclipDisplay(s->w, s->h);
   changemouse(mode == 0 ? 1 : 0);
   return autotimer() ? -1 : 0;
 }
@@ -123,8 +126,8 @@ int setdisplay(int w, int h, int bpp, int mode) {
 static void defaultLayers() {
   createfont();
   createcursor();
-  if (engineHooks.autoupdatesprite) engineHooks.autoupdatesprite(1);
-  if (engineHooks.autoupdatebob) engineHooks.autoupdatebob(1);
+  autoupdatesprite(1);
+  autoupdatebob(1);
 }
 
 int setdefaults(int w, int h, int bpp, int mode) {
@@ -192,7 +195,9 @@ static void resetEngineState() {
   resetKeyboard();
   resetMouse();
   resetConsole();
-  if (engineHooks.resetTables) engineHooks.resetTables();
+  resetImages();
+  resetSprites();
+  resetBobs();
 }
 
 void resetEngine() {
