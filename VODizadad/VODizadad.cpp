@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "cd_support.h"
 #include "common.h"
 #include "graphics.h"
 #include "image.h"
@@ -21,6 +22,7 @@
 #include "mouse.h"
 #include "print_screen.h"
 #include "screen.h"
+#include "socket.h"
 #include "sprite.h"
 
 SDL_Surface *SDLdisplay = nullptr;  // display surface
@@ -293,7 +295,8 @@ int initialize(int audio, int socket, int defaults) {
 }
 
 int terminate() {
-  if (engineHooks.closeSockets) engineHooks.closeSockets();
+  closeAllSockets();
+  closeAllCd();
   if (enabledsock) {
     SDLNet_Quit();
     enabledsock = 0;

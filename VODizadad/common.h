@@ -1,8 +1,9 @@
 // Helpers every engine unit shares: the engine error report, the event pump
-// (which feeds the keyboard and mouse state) and user break, the draw-order
+// and user break (feeding the keyboard and mouse state), the draw-order
 // tables (screens, sprites and bobs), a blit that stays correct on 8-bit
-// targets, and the hook table through which the units not always present
-// (music, sockets) plug into the periodic step and shutdown.
+// targets, and the hook table through which the units layered over the
+// screens (music, sockets) plug into
+// start-up, the periodic step and the compositing pass.
 #pragma once
 #include <SDL.h>
 
@@ -37,7 +38,5 @@ void unlockSurface(SDL_Surface *s, int locked);
 struct EngineHooks {
   // periodic step: the music fade (it checks its own schedule)
   void (*musicFade)();
-  // shutdown: close every socket
-  void (*closeSockets)();
 };
 extern EngineHooks engineHooks;
