@@ -23,6 +23,7 @@
 #include "print_screen.h"
 #include "screen.h"
 #include "socket.h"
+#include "sound.h"
 #include "sprite.h"
 
 SDL_Surface *SDLdisplay = nullptr;  // display surface
@@ -200,6 +201,7 @@ static void resetEngineState() {
   resetImages();
   resetSprites();
   resetBobs();
+  resetSounds();
 }
 
 void resetEngine() {

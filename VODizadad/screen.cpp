@@ -10,6 +10,7 @@
 #include "VODizadad.h"
 #include "common.h"
 #include "graphics.h"
+#include "membank.h"
 #include "print_screen.h"
 
 SDL_Surface *SDLscreen[SCREENS];   // surface of each screen
@@ -32,6 +33,7 @@ static inline bool validScreen(int n) { return n >= 0 && n < SCREENS; }
 
 // Drop one screen's hold on its surface; the display itself is never freed.
 static void releaseSurface(int n) {
+  endBanksOver(BANK_SCREEN, n);
   SDL_Surface *s = SDLscreen[n];
   SDLscreen[n] = nullptr;
   SDLscreen_live[n] = 0;
@@ -167,6 +169,7 @@ int directscreen() {
 void detachDisplayScreens() {
   for (int n = 0; n < SCREENS; n++)
     if (SDLscreen[n] && SDLscreen[n] == SDLdisplay) {
+      endBanksOver(BANK_SCREEN, n);
       stopFades(n);
       SDLscreen[n] = nullptr;
       SDLscreen_live[n] = 0;
