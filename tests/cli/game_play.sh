@@ -160,6 +160,9 @@ expect_px 5 16 "$MORTAR" "game: mortar between courses"
 expect_px 37 240 "$PAPER" "game: right of the left wall"
 expect_px 602 240 "$PAPER" "game: left of the right wall"
 expect_px 400 300 "$PAPER" "game: the field"
+# Score and lives are text sprites, in the ink the title left behind.
+expect_count 130x30+35+35 "$RED" 30 "game: the score"
+expect_count 130x30+500+35 "$RED" 30 "game: the lives"
 bat_row() { # leftmost and rightmost bat pixels of row 425
   /usr/bin/convert shot.png -crop 640x1+0+425 +repage txt:- |
     awk -v c="($BAT)" '$2 == c { split($1, a, ","); x = a[1] + 0;
