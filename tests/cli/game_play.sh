@@ -11,34 +11,22 @@ RT=$(readlink -f "$1")
 GAME_DIR=$(dirname "$RT")/game
 fail=0
 work=$(mktemp -d)
-XVFB_PID=
+. "$2/cli/lib/xvfb.sh"
 PROG_PID=
 cleanup() {
   [ -n "$PROG_PID" ] && kill -9 "$PROG_PID" 2>/dev/null && wait "$PROG_PID" 2>/dev/null
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-  fi
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 cd "$work" || exit 1
 
-for tool in Xvfb xdotool import /usr/bin/convert; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+require_x_tools
 [ -x "$GAME_DIR/kardux" ] || { echo "FAIL: the game was not built ($GAME_DIR/kardux)"; exit 1; }
 # A private copy: the game writes its error file into its own directory.
 cp -r "$GAME_DIR" game
 
-exec 3>display
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset >xvfb.log 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 200); do [ -s display ] && break; sleep 0.05; done
-[ -s display ] || { echo "FAIL: Xvfb did not start"; cat xvfb.log; exit 1; }
-DISPLAY=:$(head -1 display)
-export DISPLAY
+start_xvfb
 
 # Started by its absolute path with no arguments, the game runs in its own
 # directory and finds its media there.  What the mixer plays goes to a file.
