@@ -20,8 +20,6 @@ int nodebug = 0;  // --nodebug: never open the debugger
 
 MemLink *lastMemLink = nullptr;  // tracked blocks, newest first
 
-void (*screendebugHook)() = nullptr;
-
 static struct {
   char description[512];  // the message of the first reports, for the debugger
 } errorState;
@@ -31,14 +29,6 @@ void resetErrors() {
   error_type = 0;
   error_description = nullptr;
   errorState.description[0] = '\0';
-}
-
-void screendebug() {
-  if (nodebug || !screendebugHook) {
-    debug = 0;  // run on, as after F5
-    return;
-  }
-  screendebugHook();
 }
 
 static std::string vformat(const char *fmt, va_list ap) {

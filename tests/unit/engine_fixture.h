@@ -20,7 +20,6 @@ typedef std::set<std::pair<int, int>> PixelSet;
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedHooks = engineHooks;
     // Run by hand without a driver, SDL would pick the text-art one.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -31,7 +30,6 @@ class EngineTest : public ::testing::Test {
   }
   void TearDown() override {
     resetEngine();
-    engineHooks = savedHooks;
   }
   // Open the display and screen 0 at the given depth.
   void openDisplay(int w, int h, int bpp) {
@@ -60,5 +58,4 @@ class EngineTest : public ::testing::Test {
   static Uint32 displayPixel(int x, int y) { return getpixel(SDLdisplay, x, y); }
   static int displayColour(int x, int y) { return rrgb(getpixel(SDLdisplay, x, y)); }
 
-  EngineHooks savedHooks;
 };
