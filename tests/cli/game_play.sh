@@ -10,23 +10,11 @@
 RT=$(readlink -f "$1")
 GAME_DIR=$(dirname "$RT")/game
 fail=0
-work=$(mktemp -d)
-. "$2/cli/lib/xvfb.sh"
-PROG_PID=
-cleanup() {
-  [ -n "$PROG_PID" ] && kill -9 "$PROG_PID" 2>/dev/null && wait "$PROG_PID" 2>/dev/null
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
-
-require_x_tools
 [ -x "$GAME_DIR/kardux" ] || { echo "FAIL: the game was not built ($GAME_DIR/kardux)"; exit 1; }
+. "$2/cli/lib/xvfb.sh"
+start_xvfb
 # A private copy: the game writes its error file into its own directory.
 cp -r "$GAME_DIR" game
-
-start_xvfb
 
 # Started by its absolute path with no arguments, the game runs in its own
 # directory and finds its media there.  What the mixer plays goes to a file.

@@ -8,18 +8,7 @@
 # usage: xvfb_window.sh <ombrun> <tests dir>
 RT=$(readlink -f "$1")
 fail=0
-work=$(mktemp -d)
 . "$2/cli/lib/xvfb.sh"
-PROG_PID=
-cleanup() {
-  [ -n "$PROG_PID" ] && kill "$PROG_PID" 2>/dev/null
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
-
-require_x_tools
 start_xvfb
 
 cat >window.ombsrc <<'EOF'
