@@ -937,12 +937,85 @@ void resetEval() {
 
 // ---- the walker -----------------------------------------------------------------
 
-void eval(Node *node) {
-  if (!node) return;
+namespace {
+
+// The per-statement hook: every node entered as a statement records its line
+// and gives the step debugger its turn, before it runs.
+inline void enterNode(const Node *node) {
   if (node->trace != -1) {
     runLineId = node->trace;
     if (debug == 1 && !nodebug) screendebug();
   }
+}
+
+// Sequences waiting for their left part to finish.  The deferred main-level
+// code is a chain growing to the left, as long as the program, so its depth
+// lives here rather than on the C stack; short chains stay in the local room.
+struct WaitingSequences {
+  Node *local[8];
+  Node **items = local;
+  size_t count = 0, size = 8;
+
+  WaitingSequences() = default;
+  WaitingSequences(const WaitingSequences &) = delete;
+  WaitingSequences &operator=(const WaitingSequences &) = delete;
+  ~WaitingSequences() {
+    if (items != local) free(items);
+  }
+
+  bool push(Node *node) {
+    if (count == size) {
+      Node **grown = (Node **)eMalloc(sizeof(Node *) * size * 2);
+      if (!grown) return false;
+      memcpy(grown, items, sizeof(Node *) * count);
+      if (items != local) free(items);
+      items = grown;
+      size *= 2;
+    }
+    items[count++] = node;
+    return true;
+  }
+};
+
+// OpComma: stop on a pending flag, run the left part, then follow the right
+// links.  A left part that is itself a sequence is entered here, not through a
+// nested eval, with the same hook and order as the nested call would give.
+void runSequence(Node *node) {
+  WaitingSequences waiting;
+  bool resumed = false;  // node's left part has run: go on with its right
+  for (;;) {
+    bool finished = false;
+    if (!resumed) {
+      Node *left = node->left;
+      if (anyFlag()) {
+        finished = true;
+      } else if (left && left->op == OpComma && waiting.push(node)) {
+        enterNode(left);
+        node = left;
+        continue;
+      } else if (left) {
+        eval(left);
+      }
+    }
+    if (!finished) {
+      node = node->right;
+      if (node && node->op == OpComma) {
+        resumed = false;
+        continue;
+      }
+      if (node) eval(node);
+    }
+    if (waiting.count == 0) return;
+    node = waiting.items[--waiting.count];
+    resumed = true;
+  }
+}
+
+}  // namespace
+
+void eval(Node *node) {
+  if (!node) return;
+  enterNode(node);
 
   switch (node->op) {
     // Literals and names.
@@ -1201,16 +1274,7 @@ void eval(Node *node) {
 
     // Sequences and control flow.
     case OpComma:
-      for (;;) {
-        if (anyFlag()) break;
-        if (node->left) eval(node->left);
-        node = node->right;
-        if (!node) break;
-        if (node->op != OpComma) {
-          eval(node);
-          break;
-        }
-      }
+      runSequence(node);
       break;
     case OpIf: {
       Node *branch = node->left;

@@ -7,7 +7,6 @@
 #include <SDL_mixer.h>
 #include <SDL_net.h>
 #include <SDL_ttf.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,9 +14,17 @@
 #include <cstring>
 #include <string>
 
+#include "cd_support.h"
 #include "common.h"
 #include "graphics.h"
+#include "image.h"
+#include "keyboard.h"
+#include "mouse.h"
+#include "print_screen.h"
 #include "screen.h"
+#include "socket.h"
+#include "sound.h"
+#include "sprite.h"
 
 SDL_Surface *SDLdisplay = nullptr;  // display surface
 int display_mode = 1;               // last requested display mode
@@ -34,8 +41,10 @@ const char *error_description = nullptr;  // last error text, for the debugger
 int error_type = 0;                       // 0 none, 1 failure, 2 user stop
 
 int fileExist(const char *path) {
-  struct stat st;
-  return path && stat(path, &st) == 0;
+  FILE *f = path ? fopen(path, "rb") : nullptr;
+  if (!f) return 0;
+  fclose(f);
+  return -1;
 }
 
 static Uint32 modeFlags(int mode) {
@@ -110,18 +119,18 @@ int setdisplay(int w, int h, int bpp, int mode) {
   SDLautobacktime = (float)(SDL_GetTicks() + 400);
 
   screenopen(0, s->w, s->h, 0, 0, s->w, s->h, 0);
-  if (engineHooks.spriteclipDisplay) engineHooks.spriteclipDisplay(s->w, s->h);
-  if (engineHooks.changemouse) engineHooks.changemouse(mode == 0 ? 1 : 0);
+  spriteclipDisplay(s->w, s->h);
+  changemouse(mode == 0 ? 1 : 0);
   return autotimer() ? -1 : 0;
 }
 
 // The console font and cursor, sprite and bob refresh and the pointer: the
 // settings a program starts with.
 static void defaultLayers() {
-  if (engineHooks.createfont) engineHooks.createfont();
-  if (engineHooks.createcursor) engineHooks.createcursor();
-  if (engineHooks.autoupdatesprite) engineHooks.autoupdatesprite(1);
-  if (engineHooks.autoupdatebob) engineHooks.autoupdatebob(1);
+  createfont();
+  createcursor();
+  autoupdatesprite(1);
+  autoupdatebob(1);
 }
 
 int setdefaults(int w, int h, int bpp, int mode) {
@@ -131,7 +140,7 @@ int setdefaults(int w, int h, int bpp, int mode) {
   defaultLayers();
   SDLdualplayfield = 0;
   autotimer();
-  if (engineHooks.mouseshow) engineHooks.mouseshow();
+  mouseshow();
   return 0;
 }
 
@@ -186,7 +195,13 @@ static void resetEngineState() {
   SDLfps_flag = SDLfps_count = SDLfps = SDLfps_time = 0;
   SDLnoAlphaChannel = 0;
   lastkey = 0;
-  if (engineHooks.resetTables) engineHooks.resetTables();
+  resetKeyboard();
+  resetMouse();
+  resetConsole();
+  resetImages();
+  resetSprites();
+  resetBobs();
+  resetSounds();
 }
 
 void resetEngine() {
@@ -274,7 +289,7 @@ int initialize(int audio, int socket, int defaults) {
     defaultLayers();
     dualplayfield(0);
     getevent();
-    if (engineHooks.mouseshow) engineHooks.mouseshow();
+    mouseshow();
   } else {
     getevent();
   }
@@ -282,7 +297,8 @@ int initialize(int audio, int socket, int defaults) {
 }
 
 int terminate() {
-  if (engineHooks.closeSockets) engineHooks.closeSockets();
+  closeAllSockets();
+  closeAllCd();
   if (enabledsock) {
     SDLNet_Quit();
     enabledsock = 0;

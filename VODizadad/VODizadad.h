@@ -40,7 +40,7 @@ int getevent();
 int stopkey();
 int chrono();
 int waitTime(int t);
-// Non-zero when the named file exists.
+// -1 when the named file can be opened for reading, else 0.
 int fileExist(const char *path);
 
 // Forget the display and every table of the engine without shutting SDL

@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "VODizadad.h"
+#include "keyboard.h"
+#include "mouse.h"
 
 int lastkey = 0;          // character of the last key pressed, 0 after a release
 EngineHooks engineHooks;  // routines of the units layered over the screens
@@ -43,7 +45,8 @@ static void drainEvents() {
       SDL_PumpEvents();
       return;
     }
-    if (engineHooks.event) engineHooks.event(&ev);
+    keyboardEvent(&ev);
+    mouseEvent(&ev);
     switch (ev.type) {
       case SDL_KEYUP:
         lastkey = 0;
@@ -67,8 +70,8 @@ int getevent() {
 
 int stopkey() {
   drainEvents();
-  Uint8 *keys = SDL_GetKeyState(nullptr);
-  if (keys && keys[SDLK_LCTRL] && keys[SDLK_c]) {
+  // The engine's key table, so that pushed events count like real ones.
+  if (keyDown(SDLK_LCTRL) && keyDown(SDLK_c)) {
     error_description = "ctrl+c pressed by the user\n";
     error_type = 2;
     fputs("ctrl+c pressed by the user\n", stderr);

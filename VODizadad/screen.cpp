@@ -10,6 +10,8 @@
 #include "VODizadad.h"
 #include "common.h"
 #include "graphics.h"
+#include "membank.h"
+#include "print_screen.h"
 
 SDL_Surface *SDLscreen[SCREENS];   // surface of each screen
 int SDLscreen_live[SCREENS];       // 0 closed, 1 open, -1 the display itself
@@ -31,6 +33,7 @@ static inline bool validScreen(int n) { return n >= 0 && n < SCREENS; }
 
 // Drop one screen's hold on its surface; the display itself is never freed.
 static void releaseSurface(int n) {
+  endBanksOver(BANK_SCREEN, n);
   SDL_Surface *s = SDLscreen[n];
   SDLscreen[n] = nullptr;
   SDLscreen_live[n] = 0;
@@ -107,7 +110,7 @@ int screenclose(int n) {
     return engineError("VODizadad error - screenClose: screen not yet opened ",
                        "VODizadad error - screenClose: screen %d not yet opened ", n);
   if (n == c_screen) {
-    if (engineHooks.cursoff) engineHooks.cursoff();
+    cursoff();
     int next = -1;
     for (int i = 7; i >= 0; i--)
       if (i != n && SDLscreen_live[i]) {
@@ -166,6 +169,7 @@ int directscreen() {
 void detachDisplayScreens() {
   for (int n = 0; n < SCREENS; n++)
     if (SDLscreen[n] && SDLscreen[n] == SDLdisplay) {
+      endBanksOver(BANK_SCREEN, n);
       stopFades(n);
       SDLscreen[n] = nullptr;
       SDLscreen_live[n] = 0;

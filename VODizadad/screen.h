@@ -67,6 +67,10 @@ int autoback(int m);
 int dualplayfield(int m);
 int screenswap();
 
+// Copy a rectangle between two surfaces of the same depth byte for byte,
+// clipped to both: colour keys and alpha must not touch a saved background.
+void copyPixels(SDL_Surface *src, int sx, int sy, int w, int h, SDL_Surface *dst, int dx, int dy);
+
 // One step of the fade / cross-fade of screen n (run by autotimer).
 void fadeStep(int n);
 void crossfadeStep(int n);

@@ -8,7 +8,10 @@
 #include "VODizadad.h"
 #include "common.h"
 #include "graphics.h"
+#include "image.h"
+#include "mouse.h"
 #include "screen.h"
+#include "sprite.h"
 
 int fadeflag[SCREENS], crossfadeflag[SCREENS];
 Uint32 fadedelay[SCREENS];
@@ -30,10 +33,7 @@ static const int kCursorW = 9, kCursorH = 24;
 
 // ---------------------------------------------------------------- cursors
 
-// Copy a rectangle between two surfaces of the same depth byte for byte,
-// clipped to both: colour keys and alpha must not touch a saved background.
-static void copyPixels(SDL_Surface *src, int sx, int sy, int w, int h, SDL_Surface *dst, int dx,
-                       int dy) {
+void copyPixels(SDL_Surface *src, int sx, int sy, int w, int h, SDL_Surface *dst, int dx, int dy) {
   int bpp = src->format->BytesPerPixel;
   if (bpp != dst->format->BytesPerPixel) return;
   if (sx < 0) w += sx, dx -= sx, sx = 0;
@@ -161,7 +161,7 @@ int screenswap() {
   }
   vbl = -1;
 
-  if (engineHooks.swapPointer) engineHooks.swapPointer();
+  swapPointer();
 
   for (int i = 0; i < SDLlastscreen; i++)
     if (drawCursor(i) == -1) {
@@ -169,7 +169,7 @@ int screenswap() {
       return -1;
     }
 
-  if (engineHooks.swapBobsDraw && engineHooks.swapBobsDraw() == -1) {
+  if (swapBobsDraw() == -1) {
     vbl = 0;
     restoreCursors();
     return -1;
@@ -181,7 +181,7 @@ int screenswap() {
       if (i >= 0 && i < SCREENS && SDLscreen_live[i] == 1 && !(SDLscreen_flag[i] & 1))
         blitScreen(i);
     }
-    if (engineHooks.swapSprites) engineHooks.swapSprites();
+    swapSprites();
     if (SDLdualplayfield)
       for (int j = 0; j < SDLlastscreen; j++) {
         int i = SDLscreen_z[j];
@@ -201,11 +201,11 @@ int screenswap() {
   countFrame();
 
   if (SDLdisplay) {
-    if (engineHooks.swapSprite0) engineHooks.swapSprite0();
+    swapSprite0();
     SDL_Flip(SDLdisplay);
   }
 
-  if (engineHooks.swapBobsRestore) engineHooks.swapBobsRestore();
+  swapBobsRestore();
   vbl = 0;
 
   restoreCursors();
@@ -365,17 +365,13 @@ int screenfade(int n, int t) {
   return 0;
 }
 
-static SDL_Surface *imageOf(int i) {
-  return engineHooks.imageSurface ? engineHooks.imageSurface(i) : nullptr;
-}
-
 int screenfadein(int n, int i, int t) {
   if (autotimer()) return -1;
   if (n < 0 || n >= SCREENS || !SDLscreen[n])
     return engineError("VODizadad error - screenFadeIn: specified screen does not exist ",
                        "VODizadad error - screenFadeIn: screen %d does not exist", n);
   if (t == -1) return fadeflag[n];
-  SDL_Surface *img = imageOf(i);
+  SDL_Surface *img = imagePlain(i);
   if (!img)
     return engineError("VODizadad error - screenFadeIn: specified image slot is empty ",
                        "VODizadad error - screenFadeIn: image slot %d is empty", i);
@@ -391,7 +387,7 @@ int screencrossfade(int n, int i, int t) {
                          "VODizadad error - screenCrossFade: screen %d does not exist", n);
     return crossfadeflag[n];
   }
-  SDL_Surface *img = imageOf(i);
+  SDL_Surface *img = imagePlain(i);
   if (!img)
     return engineError("VODizadad error - screenCrossFade: specified image slot is empty ",
                        "VODizadad error - screenCrossFade: image slot %d is empty", i);

@@ -12,6 +12,7 @@
 #include "VODizadad.h"
 #include "common.h"
 #include "graphics.h"
+#include "image.h"
 #include "screen.h"
 
 typedef std::set<std::pair<int, int>> PixelSet;
@@ -46,6 +47,15 @@ class EngineTest : public ::testing::Test {
       for (int x = 0; x < s->w; x++)
         if (getpixel(s, x, y) != 0) out.insert({x, y});
     return out;
+  }
+  // Fill slot n with a w x h picture of one colour (0xRRGGBB) in the
+  // display's format, its companion a copy without transparent colour.
+  static void solidImage(int n, int w, int h, int colour) {
+    SDL_Surface *plain = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xff0000, 0xff00, 0xff, 0);
+    SDL_FillRect(plain, nullptr, (Uint32)colour);
+    SDL_Surface *a = displayPixels(plain), *b = displayPixels(plain);
+    SDL_FreeSurface(plain);
+    setImageSurfaces(n, a, b);
   }
   static Uint32 displayPixel(int x, int y) { return getpixel(SDLdisplay, x, y); }
   static int displayColour(int x, int y) { return rrgb(getpixel(SDLdisplay, x, y)); }
