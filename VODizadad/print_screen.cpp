@@ -12,6 +12,7 @@
 #include "VODizadad.h"
 #include "common.h"
 #include "graphics.h"
+#include "image.h"
 #include "keyboard.h"
 #include "screen.h"
 
@@ -41,13 +42,15 @@ static SDL_Surface *makeGlyph(int code, Uint32 penValue, Uint32 paperValue) {
   if (f->palette && g->format->palette)
     SDL_SetPalette(g, SDL_LOGPAL, f->palette->colors, 0, f->palette->ncolors);
   SDL_FillRect(g, nullptr, paperValue);
-  SDL_SetColorKey(g, SDL_SRCCOLORKEY, paperValue);
   const unsigned char *rows = font_mono_bits + code * kGlyphRows;
   int locked = lockSurface(g);
   for (int r = 0; r < kGlyphRows; r++)
     for (int b = 0; b < 8; b++)
       if (rows[r] & (1 << b)) putpixel(g, b, r, penValue);
   unlockSurface(g, locked);
+  // The paper in the top-left corner (no glyph inks it) is the transparent
+  // colour, unless the program set one for all pictures.
+  Image_colorkey(g);
   return g;
 }
 

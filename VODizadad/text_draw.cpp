@@ -10,6 +10,7 @@
 #include "VODizadad.h"
 #include "common.h"
 #include "graphics.h"
+#include "image.h"
 #include "screen.h"
 
 TTF_Font *font = nullptr;
@@ -98,4 +99,38 @@ int text(int x, int y, int s, const char *testo, int option) {
   SDL_FreeSurface(SDLtext);
   SDLtext = nullptr;
   return autotimer() ? -1 : 0;
+}
+
+int textrender(const char *testo, int s, int n, int option) {
+  if (n == -1) {
+    n = getfreeimage();
+    if (n == -1)
+      return engineError("VODizadad error - textRender: no free image slot ",
+                         "VODizadad error - textRender: no free image slot");
+  }
+  if (n > 65535)
+    return engineError(
+        "VODizadad error - textRender: image number exceed maximum image bank number ",
+        "VODizadad error - textRender: image %d exceed maximum image bank number", n);
+  if (n < 0)
+    return engineError("VODizadad error - textRender: invalid image number ",
+                       "VODizadad error - textRender: %d is not a valid image number", n);
+  font = openFont(s);
+  if (!font)
+    return engineError(
+        "VODizadad error - textRender: Can't open true type font. Please verify installation",
+        "VODizadad error - textRender: Can't open true type font. Please verify installation "
+        "%s\n",
+        SDL_GetError());
+  setImageSurfaces(n, nullptr, nullptr);
+  SDL_Surface *plain = render(testo, option);
+  SDL_Surface *keyed = plain ? render(testo, option) : nullptr;
+  closeFont();
+  if (!plain || !keyed) {
+    if (plain) SDL_FreeSurface(plain);
+    return engineError("VODizadad error - render failed", "VODizadad error - RenderFailed:  %s\n",
+                       SDL_GetError());
+  }
+  setImageSurfaces(n, plain, keyed);
+  return autotimer() ? -1 : n;
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "builtin.h"
-#include "builtins/basNotYet.h"
 #include "error.h"
 #include "print_screen.h"
 #include "stack.h"
@@ -52,7 +51,15 @@ static void basSetFont() {
 
 static void basGetFont() { pushStringCopy(getfont()); }
 
-OMB_NOT_YET(basTextRender, "TextRender")
+static void basTextRender() {
+  int option = popOptional(4, 0);
+  int n = popOptional(3, -1);
+  int s = popInt();
+  char *testo = popString();
+  int result = textrender(testo, s, n, option);
+  eFree(testo);
+  pushChecked(result);
+}
 
 static void basPen() { pushChecked(pen(popOptional(1, -1))); }
 static void basPaper() { pushChecked(paper(popOptional(1, -1))); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "image.h"
 #include "print_screen.h"
 #include "text_draw.h"
 
@@ -400,6 +401,78 @@ TEST_F(TrueTypeTest, EmptyCutAndHugeTextsAreSafe) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.rfind("VODizadad error - RenderFailed:  ", 0), 0u) << err;
   EXPECT_STREQ(error_description, "VODizadad error - render failed");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrueTypeTest, TextrenderFillsAFreeSlot) {
+  ink(0x00ff00);
+  int slot = textrender("Hi", 20, -1, 0);
+  ASSERT_EQ(slot, 1);  // slot 0 belongs to the mouse pointer
+  ASSERT_NE(SDLimage[1], nullptr);
+  ASSERT_NE(SDLimageCC[1], nullptr);
+  EXPECT_NE(SDLimage[1], SDLimageCC[1]);
+  EXPECT_GT(SDLimage[1]->w, 10);
+  // The rendering carries the ink, neither keyed nor converted.
+  EXPECT_EQ(SDLimage[1]->flags & SDL_SRCCOLORKEY, 0u);
+  EXPECT_EQ(SDLimage[1]->format->BitsPerPixel, 32);
+  int green = 0;
+  for (int y = 0; y < SDLimage[1]->h; y++)
+    for (int x = 0; x < SDLimage[1]->w; x++) {
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(getpixel32(SDLimage[1], x, y), SDLimage[1]->format, &r, &g, &b, &a);
+      if (a == 255 && g == 255 && r == 0 && b == 0) green++;
+    }
+  EXPECT_GT(green, 20);
+  EXPECT_EQ(textrender("Hi", 20, -1, 1), 2);
+  EXPECT_EQ(SDLimage[2]->format->BitsPerPixel, 8);  // shaded: palettised
+  // Into a given slot, replacing what it held.
+  EXPECT_EQ(textrender("x", 12, 1, 0), 1);
+  EXPECT_LT(SDLimage[1]->w, 20);
+  EXPECT_EQ(textrender("y", 12, 65535, 0), 65535);
+}
+
+TEST_F(TrueTypeTest, TextrenderFailures) {
+  struct Case {
+    const char *font;
+    const char *text;
+    int size, slot;
+    const char *description, *message;
+  } cases[] = {
+      {nullptr, "a", 12, 65536,
+       "VODizadad error - textRender: image number exceed maximum image bank number ",
+       "VODizadad error - textRender: image 65536 exceed maximum image bank number"},
+      {"/nonexistent.ttf", "a", 12, -1,
+       "VODizadad error - textRender: Can't open true type font. Please verify installation",
+       "VODizadad error - textRender: Can't open true type font. Please verify installation "},
+      {nullptr, "a", 0, -1,
+       "VODizadad error - textRender: Can't open true type font. Please verify installation",
+       "VODizadad error - textRender: Can't open true type font. Please verify installation "},
+      {nullptr, "", 12, 5, "VODizadad error - render failed", "VODizadad error - RenderFailed:  "},
+      {nullptr, "a", 12, -7, "VODizadad error - textRender: invalid image number ",
+       "VODizadad error - textRender: -7 is not a valid image number"},
+  };
+  for (const Case &c : cases) {
+    if (c.font) snprintf(fontPath, sizeof fontPath, "%s", c.font);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(textrender(c.text, c.size, c.slot, 0), -1) << c.message;
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
+    EXPECT_STREQ(error_description, c.description);
+    snprintf(fontPath, sizeof fontPath, "%s", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  }
+  EXPECT_EQ(SDLimage[5], nullptr);
+  // Every slot taken: no slot is invented past the table.
+  SDL_Surface *one = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0, 0, 0, 0);
+  for (int n = 1; n < IMAGE_SLOTS; n++) SDLimage[n] = one;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(textrender("a", 12, -1, 0), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "VODizadad error - textRender: no free image slot");
+  for (int n = 1; n < IMAGE_SLOTS; n++) SDLimage[n] = nullptr;
+  SDL_FreeSurface(one);
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "image.h"
 #include "joystick.h"
 #include "keyboard.h"
 #include "mouse.h"
 #include "print_screen.h"
+#include "sprite.h"
 
 namespace {
 
@@ -405,6 +407,52 @@ TEST_F(EditorTest, TheLineIsDrawnWithTheConsoleFont) {
       EXPECT_EQ(getpixel(s, b, r) == white, (font_mono_bits[13 * 'A' + r] >> b) & 1) << b << r;
       EXPECT_EQ(getpixel(s, 9 + b, r) == white, (font_mono_bits[13 * 'z' + r] >> b) & 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputTest, BuiltInPointerIsSpriteZeroAtTheMouse) {
+  mouseshow();
+  EXPECT_EQ(changemouse(2), 0);
+  ASSERT_NE(SDLimageCC[0], nullptr);
+  EXPECT_EQ(SDLimageCC[0]->w, 32);
+  EXPECT_EQ(SDL_hsx[0], 7);
+  EXPECT_EQ(SDL_hsy[0], 7);
+  EXPECT_EQ(colorkey, -1);  // the global colour is put back
+  EXPECT_NE(SDLimageCC[0]->flags & SDL_SRCCOLORKEY, 0u);
+  SDL_FillRect(SDLscreen[0], nullptr, 0x000080);
+  pushMotion(100, 60);
+  ASSERT_EQ(screenswap(), 0);
+  EXPECT_TRUE(SDLspritelive[0]);
+  EXPECT_EQ(SDLspritex[0], 93);
+  EXPECT_EQ(SDLspritey[0], 53);
+  // The cross-hair's arms on the display, black left out; the screen untouched.
+  EXPECT_EQ(displayColour(100, 53), 0xEECC88);
+  EXPECT_EQ(displayColour(100, 54), 0xCC6600);
+  EXPECT_EQ(displayColour(99, 59), 0xEEAA00);
+  EXPECT_EQ(displayColour(100, 60), 0x000080);
+  EXPECT_EQ(getpixel(SDLscreen[0], 100, 53), 0x000080u);
+  // It follows the mouse.
+  pushMotion(10, 10);
+  screenswap();
+  EXPECT_EQ(SDLspritex[0], 3);
+  EXPECT_EQ(displayColour(10, 3), 0xEECC88);
+  // Hidden, it leaves the display; back to the system pointer, sprite 0 goes.
+  mousehide();
+  EXPECT_FALSE(SDLspritelive[0]);
+  screenswap();
+  EXPECT_EQ(displayColour(10, 3), 0x000080);
+  // Changed while hidden: only the mode changes, the picture stays.
+  SDL_Surface *before = SDLimageCC[0];
+  EXPECT_EQ(changemouse(1), 0);
+  EXPECT_EQ(SDLimageCC[0], before);
+  EXPECT_EQ(changemouse(-1), 1);
+  mouseshow();
+  EXPECT_EQ(changemouse(0), 0);
+  EXPECT_FALSE(SDLspritelive[0]);
+  EXPECT_EQ(mousestate, 1);
 }
 
 }  // namespace
