@@ -7,7 +7,6 @@
 #include <SDL_mixer.h>
 #include <SDL_net.h>
 #include <SDL_ttf.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,8 +17,14 @@
 #include "cd_support.h"
 #include "common.h"
 #include "graphics.h"
+#include "image.h"
+#include "keyboard.h"
+#include "mouse.h"
+#include "print_screen.h"
 #include "screen.h"
 #include "socket.h"
+#include "sound.h"
+#include "sprite.h"
 #include "video_mpeg.h"
 
 SDL_Surface *SDLdisplay = nullptr;  // display surface
@@ -37,8 +42,19 @@ const char *error_description = nullptr;  // last error text, for the debugger
 int error_type = 0;                       // 0 none, 1 failure, 2 user stop
 
 int fileExist(const char *path) {
-  struct stat st;
-  return path && stat(path, &st) == 0;
+  FILE *f = path ? fopen(path, "rb") : nullptr;
+  if (!f) return 0;
+  fclose(f);
+  return -1;
+}
+
+void selectDefaultFont() {
+  const char *path = OMB_FONT_FALLBACK;
+  if (fileExist(OMB_FONT_PATH))
+    path = OMB_FONT_PATH;
+  else if (!fileExist(OMB_FONT_FALLBACK) && fileExist(OMB_FONT_SYSTEM))
+    path = OMB_FONT_SYSTEM;
+  snprintf(fontPath, sizeof fontPath, "%s", path);
 }
 
 static Uint32 modeFlags(int mode) {
@@ -113,18 +129,18 @@ int setdisplay(int w, int h, int bpp, int mode) {
   SDLautobacktime = (float)(SDL_GetTicks() + 400);
 
   screenopen(0, s->w, s->h, 0, 0, s->w, s->h, 0);
-  if (engineHooks.spriteclipDisplay) engineHooks.spriteclipDisplay(s->w, s->h);
-  if (engineHooks.changemouse) engineHooks.changemouse(mode == 0 ? 1 : 0);
+  spriteclipDisplay(s->w, s->h);
+  changemouse(mode == 0 ? 1 : 0);
   return autotimer() ? -1 : 0;
 }
 
 // The console font and cursor, sprite and bob refresh and the pointer: the
 // settings a program starts with.
 static void defaultLayers() {
-  if (engineHooks.createfont) engineHooks.createfont();
-  if (engineHooks.createcursor) engineHooks.createcursor();
-  if (engineHooks.autoupdatesprite) engineHooks.autoupdatesprite(1);
-  if (engineHooks.autoupdatebob) engineHooks.autoupdatebob(1);
+  createfont();
+  createcursor();
+  autoupdatesprite(1);
+  autoupdatebob(1);
 }
 
 int setdefaults(int w, int h, int bpp, int mode) {
@@ -134,7 +150,7 @@ int setdefaults(int w, int h, int bpp, int mode) {
   defaultLayers();
   SDLdualplayfield = 0;
   autotimer();
-  if (engineHooks.mouseshow) engineHooks.mouseshow();
+  mouseshow();
   return 0;
 }
 
@@ -189,7 +205,13 @@ static void resetEngineState() {
   SDLfps_flag = SDLfps_count = SDLfps = SDLfps_time = 0;
   SDLnoAlphaChannel = 0;
   lastkey = 0;
-  if (engineHooks.resetTables) engineHooks.resetTables();
+  resetKeyboard();
+  resetMouse();
+  resetConsole();
+  resetImages();
+  resetSprites();
+  resetBobs();
+  resetSounds();
 }
 
 void resetEngine() {
@@ -248,8 +270,7 @@ int initialize(int audio, int socket, int defaults) {
     enabledsound = 1;
   }
 
-  snprintf(fontPath, sizeof fontPath, "%s", OMB_FONT_PATH);
-  if (!fileExist(fontPath)) snprintf(fontPath, sizeof fontPath, "%s", OMB_FONT_FALLBACK);
+  selectDefaultFont();
 
   if (TTF_Init() < 0) {
     fprintf(stderr, "Warning: Can't initialize true type %s errror: %s\n", fontPath,
@@ -277,7 +298,7 @@ int initialize(int audio, int socket, int defaults) {
     defaultLayers();
     dualplayfield(0);
     getevent();
-    if (engineHooks.mouseshow) engineHooks.mouseshow();
+    mouseshow();
   } else {
     getevent();
   }

@@ -2,28 +2,123 @@
 // Each wrapper pops its arguments (last first), does its work and pushes one
 // result; the table at the end binds every name of the family to its wrapper.
 #include "builtin.h"
-#include "builtins/basNotYet.h"
+#include "error.h"
+#include "image.h"
 #include "stack.h"
 
-OMB_NOT_YET(basLoadImage, "LoadImage")
-OMB_NOT_YET(basLoadZipImage, "LoadZipImage")
-OMB_NOT_YET(basSaveImage, "SaveImage")
-OMB_NOT_YET(basHotSpot, "HotSpot")
-OMB_NOT_YET(basSetColorKey, "SetColorKey")
-OMB_NOT_YET(basImageExists, "ImageExists")
-OMB_NOT_YET(basImageWidth, "ImageWidth")
-OMB_NOT_YET(basImageHeight, "ImageHeight")
-OMB_NOT_YET(basDeleteImage, "DeleteImage")
-OMB_NOT_YET(basCopyImage, "CopyImage")
-OMB_NOT_YET(basSetAlpha, "SetAlpha")
-OMB_NOT_YET(basZoomImage, "ZoomImage")
-OMB_NOT_YET(basRotateImage, "RotateImage")
-OMB_NOT_YET(basRotoZoomImage, "RotoZoomImage")
-OMB_NOT_YET(basMirrorImage, "MirrorImage")
-OMB_NOT_YET(basBlt, "Blt")
-OMB_NOT_YET(basPasteBob, "PasteBob")
-OMB_NOT_YET(basPasteIcon, "PasteIcon")
-OMB_NOT_YET(basGrab, "Grab")
+namespace {
+
+int popInt() { return numberToInt(popNumber()); }
+
+double popDouble() { return (double)popNumber(); }
+
+void pushChecked(int result) {
+  if (result == -1) ePrintf(2, "VODizadad Error \n");
+  pushNumber(result);
+}
+
+// The loaders report every failure under the name that was asked for.
+void pushLoaded(int result, const char *name) {
+  if (result == -1) ePrintf(2, "%s not found Error\n", name);
+  pushNumber(result);
+}
+
+}  // namespace
+
+static void basLoadImage() {
+  int n = argCount >= 2 ? popInt() : -1;
+  char *file = popString();
+  int result = loadimage(file, n);
+  pushLoaded(result, file);
+  eFree(file);
+}
+
+static void basLoadZipImage() {
+  int n = argCount >= 3 ? popInt() : -1;
+  char *file = popString();
+  char *zip = popString();
+  int result = loadzipimage(zip, file, n);
+  pushLoaded(result, file);
+  eFree(file);
+  eFree(zip);
+}
+
+static void basSaveImage() {
+  int n = popInt();
+  char *file = popString();
+  int result = saveimage(file, n);
+  eFree(file);
+  pushChecked(result);
+}
+
+static void basHotSpot() {
+  int y = popInt(), x = popInt(), n = popInt();
+  pushChecked(hotspot(n, x, y));
+}
+
+static void basSetColorKey() { pushChecked(setcolorkey(popInt())); }
+
+static void basImageExists() { pushChecked(imageexists(popInt())); }
+
+static void basImageWidth() { pushChecked(imagewidth(popInt())); }
+
+static void basImageHeight() { pushChecked(imageheight(popInt())); }
+
+static void basDeleteImage() { pushChecked(deleteimage(popInt())); }
+
+static void basCopyImage() {
+  int d = popInt(), s = popInt();
+  pushChecked(copyimage(s, d));
+}
+
+static void basSetAlpha() {
+  int a = popInt(), n = popInt();
+  pushChecked(setalpha(n, a));
+}
+
+static void basZoomImage() {
+  double zy = popDouble(), zx = popDouble();
+  int n = popInt();
+  pushChecked(zoomimage(n, zx, zy));
+}
+
+static void basRotateImage() {
+  double angle = popDouble();
+  int n = popInt();
+  pushChecked(rotateimage(n, angle));
+}
+
+static void basRotoZoomImage() {
+  double zoom = popDouble(), angle = popDouble();
+  int n = popInt();
+  pushChecked(rotozoomimage(n, angle, zoom));
+}
+
+static void basMirrorImage() {
+  int y = popInt(), x = popInt(), n = popInt();
+  pushChecked(mirrorimage(n, x, y));
+}
+
+static void basBlt() {
+  int dy = popInt(), dx = popInt(), sh = popInt(), sw = popInt(), sy = popInt(), sx = popInt();
+  int n = popInt();
+  pushChecked(blt(n, sx, sy, sw, sh, dx, dy));
+}
+
+static void basPasteBob() {
+  int n = popInt(), y = popInt(), x = popInt();
+  pushChecked(pastebob(x, y, n));
+}
+
+static void basPasteIcon() {
+  int n = popInt(), y = popInt(), x = popInt();
+  pushChecked(pasteicon(x, y, n));
+}
+
+static void basGrab() {
+  int h = popInt(), w = popInt(), y = popInt(), x = popInt(), n = popInt();
+  pushChecked(grab(n, x, y, w, h));
+}
 
 const BuiltinRow imageBuiltins[] = {
     {"loadimage", basLoadImage, 1, 1},

@@ -2,37 +2,88 @@
 // Each wrapper pops its arguments (last first), does its work and pushes one
 // result; the table at the end binds every name of the family to its wrapper.
 #include "builtin.h"
-#include "builtins/basNotYet.h"
+#include "error.h"
+#include "sprite.h"
 #include "stack.h"
 
-OMB_NOT_YET(basSpriteClip, "SpriteClip")
-OMB_NOT_YET(basSprite, "Sprite")
-OMB_NOT_YET(basDeleteSprite, "DeleteSprite")
-OMB_NOT_YET(basXSprite, "XSprite")
-OMB_NOT_YET(basYSprite, "YSprite")
-OMB_NOT_YET(basSpriteWidth, "SpriteWidth")
-OMB_NOT_YET(basSpriteHeight, "SpriteHeight")
-OMB_NOT_YET(basFrSprite, "FrSprite")
-OMB_NOT_YET(basLiveSprite, "LiveSprite")
-OMB_NOT_YET(basSpriteHit, "SpriteHit")
-OMB_NOT_YET(basSpriteZ, "SpriteZ")
-OMB_NOT_YET(basLastSprite, "LastSprite")
-OMB_NOT_YET(basAutoUpdateSprite, "AutoUpdateSprite")
-OMB_NOT_YET(basUpdateSprite, "UpdateSprite")
-OMB_NOT_YET(basSetBob, "SetBob")
-OMB_NOT_YET(basBob, "Bob")
-OMB_NOT_YET(basDeleteBob, "DeleteBob")
-OMB_NOT_YET(basXBob, "XBob")
-OMB_NOT_YET(basYBob, "YBob")
-OMB_NOT_YET(basBobWidth, "BobWidth")
-OMB_NOT_YET(basBobHeight, "BobHeight")
-OMB_NOT_YET(basFrBob, "FrBob")
-OMB_NOT_YET(basLiveBob, "LiveBob")
-OMB_NOT_YET(basBobHit, "BobHit")
-OMB_NOT_YET(basBobZ, "BobZ")
-OMB_NOT_YET(basLastBob, "LastBob")
-OMB_NOT_YET(basAutoUpdateBob, "AutoUpdateBob")
-OMB_NOT_YET(basUpdateBob, "UpdateBob")
+namespace {
+
+int popInt() { return numberToInt(popNumber()); }
+
+void pushChecked(int result) {
+  if (result == -1) ePrintf(2, "VODizadad Error \n");
+  pushNumber(result);
+}
+
+}  // namespace
+
+static void basSpriteClip() {
+  int h = popInt(), w = popInt(), y = popInt(), x = popInt();
+  pushNumber(spriteclip(x, y, w, h));
+}
+
+static void basSprite() {
+  int fr = popInt(), y = popInt(), x = popInt(), n = popInt();
+  pushChecked(sprite(n, x, y, fr));
+}
+
+static void basDeleteSprite() { pushNumber(deletesprite(popInt())); }
+static void basXSprite() { pushNumber(xsprite(popInt())); }
+static void basYSprite() { pushNumber(ysprite(popInt())); }
+static void basSpriteWidth() { pushNumber(spritewidth(popInt())); }
+static void basSpriteHeight() { pushNumber(spriteheight(popInt())); }
+static void basFrSprite() { pushNumber(frsprite(popInt())); }
+static void basLiveSprite() { pushNumber(livesprite(popInt())); }
+
+static void basSpriteHit() {
+  int target = argCount >= 2 ? popInt() : -1;
+  int n = popInt();
+  pushChecked(spritehit(n, target));
+}
+
+static void basSpriteZ() {
+  int z = argCount >= 2 ? popInt() : -1;
+  int n = popInt();
+  pushChecked(spritez(n, z));
+}
+
+static void basLastSprite() { pushChecked(lastsprite()); }
+static void basAutoUpdateSprite() { pushNumber(autoupdatesprite(popInt())); }
+static void basUpdateSprite() { pushNumber(updatesprite()); }
+
+static void basSetBob() {
+  int scr = popInt(), n = popInt();
+  pushNumber(setbob(n, scr));
+}
+
+static void basBob() {
+  int fr = popInt(), y = popInt(), x = popInt(), n = popInt();
+  pushChecked(bob(n, x, y, fr));
+}
+
+static void basDeleteBob() { pushNumber(deletebob(popInt())); }
+static void basXBob() { pushNumber(xbob(popInt())); }
+static void basYBob() { pushNumber(ybob(popInt())); }
+static void basBobWidth() { pushNumber(bobwidth(popInt())); }
+static void basBobHeight() { pushNumber(bobheight(popInt())); }
+static void basFrBob() { pushNumber(frbob(popInt())); }
+static void basLiveBob() { pushNumber(livebob(popInt())); }
+
+static void basBobHit() {
+  int target = argCount >= 2 ? popInt() : -1;
+  int n = popInt();
+  pushChecked(bobhit(n, target));
+}
+
+static void basBobZ() {
+  int z = argCount >= 2 ? popInt() : -1;
+  int n = popInt();
+  pushChecked(bobz(n, z));
+}
+
+static void basLastBob() { pushChecked(lastbob()); }
+static void basAutoUpdateBob() { pushNumber(autoupdatebob(popInt())); }
+static void basUpdateBob() { pushNumber(updatebob()); }
 
 const BuiltinRow spriteBuiltins[] = {
     {"spriteclip", basSpriteClip, 4, 0},

@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "engine_fixture.h"
+#include "mouse.h"
+#include "print_screen.h"
+#include "sprite.h"
 
 namespace {
 
@@ -128,10 +131,8 @@ TEST_F(ScreenTest, ForegroundScreensNeedDualPlayfield) {
   screenswap();
   EXPECT_EQ(displayColour(5, 5), 0x00ff00);
   // Drawn above the sprites: a sprite pass leaves it on top.
-  engineHooks.swapSprites = [] {
-    SDL_Rect r = {0, 0, 40, 40};
-    SDL_FillRect(SDLdisplay, &r, SDL_MapRGB(SDLdisplay->format, 255, 0, 255));
-  };
+  solidImage(9, 40, 40, 0xff00ff);
+  ASSERT_EQ(sprite(1, 0, 0, 9), 0);
   screenswap();
   EXPECT_EQ(displayColour(5, 5), 0x00ff00);
   EXPECT_EQ(displayColour(30, 30), 0xff00ff);
@@ -272,11 +273,7 @@ TEST_F(ScreenTest, FadeOutReachesBlack) {
 }
 
 TEST_F(ScreenTest, FadeInAndCrossFadeReachTheImage) {
-  static SDL_Surface *picture;
-  picture = SDL_DisplayFormat(SDLdisplay);
-  ASSERT_NE(picture, nullptr);
-  SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 0, 200, 0));
-  engineHooks.imageSurface = [](int slot) { return slot == 7 ? picture : nullptr; };
+  solidImage(7, 160, 120, 0x00c800);
 
   testing::internal::CaptureStderr();
   EXPECT_EQ(screenfadein(0, 3, 1), -1);
@@ -297,14 +294,16 @@ TEST_F(ScreenTest, FadeInAndCrossFadeReachTheImage) {
   runFor(800);
   EXPECT_EQ(screencrossfade(0, -1, -1), 0);
   EXPECT_EQ(point(3, 3), 0x00c800);
-  // The slot's picture outlives the effect that held it.
-  SDL_FreeSurface(picture);
+  // Deleting the slot while a fade holds its picture is safe.
+  EXPECT_EQ(screencrossfade(0, 7, 1), 0);
+  runFor(30);
+  EXPECT_EQ(deleteimage(7), 0);
+  runFor(1100);
+  EXPECT_EQ(screencrossfade(0, -1, -1), 0);
 }
 
 TEST_F(ScreenTest, CrossFadeChecksItsArguments) {
-  static SDL_Surface *picture;
-  picture = SDL_DisplayFormat(SDLdisplay);
-  engineHooks.imageSurface = [](int) { return picture; };
+  solidImage(1, 10, 10, 0xffffff);
   testing::internal::CaptureStderr();
   EXPECT_EQ(screencrossfade(0, 1, 0), -1);
   EXPECT_EQ(screencrossfade(0, 1, -4), -1);
@@ -313,7 +312,6 @@ TEST_F(ScreenTest, CrossFadeChecksItsArguments) {
             "VODizadad error - screenCrossFade: 0 is not a valid fade duration value"
             "VODizadad error - screenCrossFade: -4 is not a valid fade duration value"
             "VODizadad error - screenCrossFade: screen 6 does not exist");
-  SDL_FreeSurface(picture);
 }
 
 TEST_F(ScreenTest, ClosingAFadingScreenStopsTheFade) {
@@ -340,26 +338,29 @@ TEST_F(ScreenTest, ReenteredSwapOnlyRestoresCursors) {
 }
 
 TEST_F(ScreenTest, SwapRunsItsStepsInOrder) {
-  static std::string order;
-  order.clear();
-  engineHooks.swapPointer = [] {
-    order += "pointer ";
-    return 0;
-  };
-  engineHooks.swapBobsDraw = [] {
-    order += "bobs ";
-    return 0;
-  };
-  engineHooks.swapSprites = [] { order += "sprites "; };
-  engineHooks.swapSprite0 = [] { order += "sprite0 "; };
-  engineHooks.swapBobsRestore = [] { order += vbl == -1 ? "restore " : "restore-late "; };
+  fill(0x000000);
+  // Bob (red) below sprite 1 (green) below sprite 0 (blue), all overlapping.
+  solidImage(1, 20, 20, 0xff0000);
+  solidImage(2, 20, 20, 0x00ff00);
+  solidImage(3, 20, 20, 0x0000ff);
+  ASSERT_EQ(bob(0, 0, 0, 1), 0);
+  ASSERT_EQ(sprite(1, 10, 0, 2), 0);
+  ASSERT_EQ(sprite(0, 20, 0, 3), 0);
   EXPECT_EQ(screenswap(), 0);
-  EXPECT_EQ(order, "pointer bobs sprites sprite0 restore ");
+  EXPECT_EQ(displayColour(5, 5), 0xff0000);
+  EXPECT_EQ(displayColour(15, 5), 0x00ff00);
+  EXPECT_EQ(displayColour(25, 5), 0x0000ff);
+  EXPECT_EQ(displayColour(35, 5), 0x0000ff);
+  // The bob was erased from its screen after the flip.
+  EXPECT_EQ(point(5, 5), 0);
   EXPECT_EQ(vbl, 0);
-  // A failing bob pass ends the swap and frees the guard.
-  engineHooks.swapBobsDraw = [] { return -1; };
+  // A bob whose picture is gone fails the swap and frees the guard.
+  deleteimage(1);
+  testing::internal::CaptureStderr();
   EXPECT_EQ(screenswap(), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "VODizadad error: bob image does not exist");
   EXPECT_EQ(vbl, 0);
+  EXPECT_EQ(point(5, 5), 0);
 }
 
 TEST_F(ScreenTest, CursorIsShownButNeverLeftInTheScreen) {
@@ -563,14 +564,23 @@ TEST_F(DisplayTest, KeyEventsSetTheLastKey) {
   EXPECT_EQ(lastkey, 0);
 }
 
+// A key event through the queue, as the keyboard would send it.
+void pushKey(SDLKey sym, bool down) {
+  SDL_Event ev;
+  memset(&ev, 0, sizeof ev);
+  ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  ev.key.keysym.sym = sym;
+  SDL_PushEvent(&ev);
+}
+
 TEST_F(DisplayTest, OnlyLeftControlWithCStops) {
   openDisplay(32, 32, 32);
-  Uint8 *keys = SDL_GetKeyState(nullptr);
-  keys[SDLK_RCTRL] = 1;
-  keys[SDLK_c] = 1;
+  pushKey(SDLK_RCTRL, true);
+  pushKey(SDLK_c, true);
   EXPECT_EQ(stopkey(), 0);
-  keys[SDLK_RCTRL] = 0;
-  keys[SDLK_LCTRL] = 1;
+  pushKey(SDLK_RCTRL, false);
+  pushKey(SDLK_LCTRL, true);
   testing::internal::CaptureStderr();
   EXPECT_EQ(stopkey(), -1);
   EXPECT_EQ(screenswap(), -1);
@@ -578,8 +588,8 @@ TEST_F(DisplayTest, OnlyLeftControlWithCStops) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "ctrl+c pressed by the user\nctrl+c pressed by the user\nctrl+c pressed by the user\n");
   EXPECT_EQ(error_type, 2);
-  keys[SDLK_LCTRL] = 0;
-  keys[SDLK_c] = 0;
+  pushKey(SDLK_LCTRL, false);
+  pushKey(SDLK_c, false);
   EXPECT_EQ(stopkey(), 0);
 }
 
@@ -614,27 +624,24 @@ namespace {
 
 typedef EngineTest StartupTest;
 
-std::string startupCalls;
-
 TEST_F(StartupTest, DefaultsOpenTheWindowAndTheLayersInOrder) {
-  startupCalls.clear();
-  engineHooks.createfont = [] { return startupCalls += "font ", 0; };
-  engineHooks.createcursor = [] { return startupCalls += "cursor ", 0; };
-  engineHooks.autoupdatesprite = [](int m) {
-    return startupCalls += "sprites" + std::to_string(m) + " ", m;
-  };
-  engineHooks.autoupdatebob = [](int m) {
-    return startupCalls += "bobs" + std::to_string(m) + " ", m;
-  };
-  engineHooks.mouseshow = [] { return startupCalls += "mouse ", 0; };
-  engineHooks.changemouse = [](int n) {
-    return startupCalls += "pointer" + std::to_string(n) + " ", 0;
-  };
-  engineHooks.resetTables = [] { startupCalls += "tables "; };
   ink(0x123456);
+  solidImage(4, 2, 2, 0xffffff);
+  setcolorkey(0xff00ff);
+  SDLupdatesprite = SDLupdatebob = 0;
   Palette[3] = 5;
   ASSERT_EQ(initialize(0, 0, 1), 0);
-  EXPECT_EQ(startupCalls, "tables pointer0 font cursor sprites1 bobs1 mouse ");
+  // The tables start empty, and sprites and bobs are refreshed.
+  EXPECT_EQ(imageexists(4), 0);
+  EXPECT_EQ(colorkey, -1);
+  EXPECT_EQ(SDLupdatesprite, 1);
+  EXPECT_EQ(SDLupdatebob, 1);
+  EXPECT_EQ(SDLspriteclip.w, 640);
+  // The console font, the cursor frames and the system pointer.
+  EXPECT_NE(SDLfont_mono['A'], nullptr);
+  EXPECT_NE(SDLcursore[15], nullptr);
+  EXPECT_EQ(mousepointer, 0);
+  EXPECT_EQ(mousestate, 1);
   EXPECT_EQ(displaywidth(), 640);
   EXPECT_EQ(displayheight(), 480);
   EXPECT_EQ(displaymode(), 1);
@@ -645,19 +652,18 @@ TEST_F(StartupTest, DefaultsOpenTheWindowAndTheLayersInOrder) {
   EXPECT_EQ(SDLcol.r, 255);
   EXPECT_EQ(SDLcol.b, 255);
   EXPECT_EQ(error_type, 0);
-  startupCalls.clear();
   EXPECT_EQ(setdefaults(320, 200, 32, 0), 0);
-  EXPECT_EQ(startupCalls, "pointer1 font cursor sprites1 bobs1 mouse ");
+  EXPECT_EQ(SDLspriteclip.w, 320);
+  EXPECT_EQ(mousepointer, 1);  // full screen takes the built-in arrow
+  EXPECT_EQ(mousestate, 1);
   EXPECT_EQ(displaywidth(), 320);
   EXPECT_EQ(displaymode(), 0);
   terminate();
 }
 
 TEST_F(StartupTest, WithoutDefaultsThereIsNoScreen) {
-  startupCalls.clear();
-  engineHooks.createfont = [] { return startupCalls += "font ", 0; };
   ASSERT_EQ(initialize(0, 0, 0), 0);
-  EXPECT_EQ(startupCalls, "");
+  EXPECT_EQ(SDLfont_mono['A'], nullptr);
   EXPECT_EQ(SDLscreen[0], nullptr);
   EXPECT_EQ(SDLscreen_live[0], 0);
   EXPECT_EQ(autoback(-1), 0);
