@@ -143,7 +143,7 @@ int loadmpeg(const char *file, int useaudio) {
   }
   findSmpegCode();
   mpeg = SMPEG_new(file ? file : "", &info, withSound ? 1 : 0);
-  if (const char *err = SMPEG_error(mpeg)) {
+  if (const char *err = mpeg ? SMPEG_error(mpeg) : "out of memory") {
     // smpeg's text may end in a line feed of its own, and for a file that
     // holds no MPEG data it may be empty.
     int n = (int)strnlen(err, 511);

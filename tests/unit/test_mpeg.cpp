@@ -116,7 +116,7 @@ TEST_P(MpegDepthTest, PicturesReachTheDisplayUntilTheEnd) {
   EXPECT_EQ(mpeg, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, MpegDepthTest, ::testing::Values(8, 16, 32));
+INSTANTIATE_TEST_SUITE_P(Depths, MpegDepthTest, ::testing::Values(8, 16, 24, 32));
 
 // A picture larger than the display is scaled to the screen it plays on.
 TEST_F(MpegTest, LargerThanTheDisplayIsScaledDown) {
