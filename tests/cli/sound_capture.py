@@ -343,6 +343,42 @@ print savesound("nodir/x.wav", 2)
     check("copy_and_save", body == b"\0\0\0" + pcm[1::14], "saved samples differ")
 
 
+def case_bad_files(work):
+    write_wav(os.path.join(work, "whole.wav"), sine(440, 4410))
+    whole = open(os.path.join(work, "whole.wav"), "rb").read()
+    subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", os.path.join(work, "whole.ogg"),
+                    "synth", "1", "sine", "660"], check=True)
+    ogg = open(os.path.join(work, "whole.ogg"), "rb").read()
+    for name, data in (("cut.wav", whole[:100]), ("head.wav", whole[:30]), ("cut.ogg", ogg[:200]),
+                       ("noise.wav", b"RIFF\xff\xff\xff\x7fWAVEfmt " + bytes(range(256)) * 4),
+                       ("empty.ogg", b"")):
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(data)
+    # The decoder refuses them all: each load gives slot 1 and leaves it
+    # empty (a slot it did fill would be played and read through a bank),
+    # and no music is loaded; the program goes on.
+    r = run(work, """sub tryLoad(path)
+  n = loadsound(path)
+  if soundexists(n) then
+    playsound(n, -1)
+    basesound(1, n)
+    x = peek(1, sizebank(1) - 1)
+  end if
+  print n;
+end sub
+tryLoad("cut.wav")
+tryLoad("head.wav")
+tryLoad("noise.wav")
+tryLoad("cut.ogg")
+tryLoad("empty.ogg")
+print
+print loadmusic("cut.ogg"); loadmusic("empty.ogg"); loadmusic("cut.wav"); loadmusic("noise.wav")
+print musicexists(); " "; playmusic(0)
+wait(30)
+""")
+    expect_out("bad_files", r, ["11111", "0000", "0 -1"])
+
+
 # ---------------------------------------------------------------- music
 
 def case_music(work):
@@ -478,7 +514,7 @@ def case_no_device(work):
 
 GROUPS = {
     "play": [case_tone_stops, case_volume_and_mix, case_pause_resume, case_position],
-    "samples": [case_pitch, case_bank_over_sound, case_copy_and_save],
+    "samples": [case_pitch, case_bank_over_sound, case_copy_and_save, case_bad_files],
     "music": [case_music, case_fade, case_zip],
     "nosound": [case_nosound, case_no_device],
 }
