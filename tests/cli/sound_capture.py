@@ -343,6 +343,23 @@ print savesound("nodir/x.wav", 2)
     check("copy_and_save", body == b"\0\0\0" + pcm[1::14], "saved samples differ")
 
 
+def case_full_table(work):
+    write_wav(os.path.join(work, "a.wav"), dc(100, 4))
+    r = run(work, """print loadsound("a.wav", 0); " "; soundexists(0)
+last = 0
+for i = 1 to 1023
+  last = loadsound("a.wav")
+next
+print last; " "; soundexists(1023)
+print loadsound("a.wav")
+print deletesound(500); " "; loadsound("a.wav"); " "; loadsound("a.wav", 1023)
+print loadsound("a.wav", 1024); " "; loadsound("a.wav", -2)
+""")
+    expect_out("full_table", r, ["0 1", "1023 1", "-1", "0 500 1023", "-1 -1"])
+    check("full_table", "loadSound: slot 1024 exceed maximum sound slots number " in r.err,
+          "no message for slot 1024")
+
+
 def case_bad_files(work):
     write_wav(os.path.join(work, "whole.wav"), sine(440, 4410))
     whole = open(os.path.join(work, "whole.wav"), "rb").read()
@@ -514,7 +531,8 @@ def case_no_device(work):
 
 GROUPS = {
     "play": [case_tone_stops, case_volume_and_mix, case_pause_resume, case_position],
-    "samples": [case_pitch, case_bank_over_sound, case_copy_and_save, case_bad_files],
+    "samples": [case_pitch, case_bank_over_sound, case_copy_and_save, case_full_table,
+                case_bad_files],
     "music": [case_music, case_fade, case_zip],
     "nosound": [case_nosound, case_no_device],
 }
