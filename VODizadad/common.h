@@ -26,6 +26,12 @@ int zorderMove(int *table, int count, int n, int z);
 // otherwise repeat the source's first pixel over the whole rectangle.
 int blitSurface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect);
 
+// blitSurface of the source rectangle (sx, sy, w, h) to (dx, dy), clipped to
+// the source in 64 bits before the 16-bit blit rectangles are built, so that
+// far-off positions never wrap onto a surface.  Returns 0 when nothing shows.
+int blitClipped(SDL_Surface *src, long long sx, long long sy, long long w, long long h,
+                SDL_Surface *dst, long long dx, long long dy);
+
 // Lock a surface if SDL requires it; returns 1 when it was locked.
 int lockSurface(SDL_Surface *s);
 void unlockSurface(SDL_Surface *s, int locked);

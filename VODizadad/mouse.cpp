@@ -7,7 +7,9 @@
 #include "VODizadad.h"
 #include "common.h"
 #include "graphics.h"
+#include "image.h"
 #include "screen.h"
+#include "sprite.h"
 
 int mousepointer = 0;  // pointer mode
 int mousestate = 0;    // pointer shown
@@ -41,11 +43,8 @@ void mouseEvent(const SDL_Event *ev) {
   }
 }
 
-static void setPointerPicture(SDL_Surface *picture, int hx, int hy);
-
 void resetMouse() {
   mouseTrack = MouseState{};
-  setPointerPicture(nullptr, 0, 0);
   mousepointer = 0;
   mousestate = 0;
 }
@@ -217,24 +216,39 @@ void drawPointerShape(SDL_Surface *s, int n, int *hx, int *hy) {
 
 // ---------------------------------------------------------------- pointer modes
 
-static struct PointerState {
-  SDL_Surface *picture;  // the built-in pointer's picture (slot 0's companion)
-  int hx, hy;            // its hotspot
-} pointerState;
-
-static void setPointerPicture(SDL_Surface *picture, int hx, int hy) {
-  if (pointerState.picture) SDL_FreeSurface(pointerState.picture);
-  pointerState.picture = picture;
-  pointerState.hx = hx;
-  pointerState.hy = hy;
+// The built-in pointer is sprite 0 showing slot 0's companion picture.
+static void removePointerSprite() {
+  if (SDLspritelive[0]) deletesprite(0);
 }
 
-static void removePointerSprite() {}
+void swapPointer() {
+  if (mousepointer <= 0 || mousestate != 1 || !imageKeyed(0)) return;
+  int x = xmouse(), y = ymouse();
+  sprite(0, x, y, 0);
+}
 
-void swapPointer() {}
+// A new 32 x 32 picture of shape n in slot 0's companion, black being its
+// transparent colour.
+static void drawPointerPicture(int n) {
+  SDL_PixelFormat *f = SDLdisplay->format;
+  SDL_Surface *picture = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, f->BitsPerPixel, f->Rmask,
+                                              f->Gmask, f->Bmask, f->Amask);
+  if (!picture) return;
+  if (f->palette && picture->format->palette)
+    SDL_SetPalette(picture, SDL_LOGPAL, f->palette->colors, 0, f->palette->ncolors);
+  SDL_FillRect(picture, nullptr, 0);
+  int hx = 0, hy = 0;
+  drawPointerShape(picture, n, &hx, &hy);
+  setImageSurfaces(0, SDLimage[0], picture);
+  SDL_hsx[0] = hx;
+  SDL_hsy[0] = hy;
+  Image_colorkey(picture);
+}
 
+// The system pointer is shown only while no built-in pointer stands in
+// for it; a hidden built-in pointer leaves the display with sprite 0.
 int mouseshow() {
-  SDL_ShowCursor(SDL_ENABLE);
+  SDL_ShowCursor(mousepointer > 0 ? SDL_DISABLE : SDL_ENABLE);
   mousestate = 1;
   return autotimer() ? -1 : 0;
 }
@@ -242,37 +256,20 @@ int mouseshow() {
 int mousehide() {
   SDL_ShowCursor(SDL_DISABLE);
   mousestate = 0;
+  if (mousepointer > 0) removePointerSprite();
   return autotimer() ? -1 : 0;
 }
 
 int changemouse(int n) {
   if (n == -1) return mousepointer;
   int savedBack = SDLautoback;
+  int savedKey = colorkey;
   SDLautoback = 0;
+  colorkey = 0;
   int status = 0;
   if (n >= 1 && n <= 3) {
     SDL_ShowCursor(SDL_DISABLE);
-    if (mousestate == 1 && SDLdisplay) {
-      SDL_Surface *picture = SDL_DisplayFormat(SDLdisplay);
-      SDL_Surface *sized = nullptr;
-      if (picture) {
-        SDL_PixelFormat *f = picture->format;
-        sized = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, f->BitsPerPixel, f->Rmask, f->Gmask,
-                                     f->Bmask, f->Amask);
-        SDL_FreeSurface(picture);
-      }
-      if (sized) {
-        if (sized->format->palette && SDLdisplay->format->palette)
-          SDL_SetPalette(sized, SDL_LOGPAL, SDLdisplay->format->palette->colors, 0,
-                         SDLdisplay->format->palette->ncolors);
-        SDL_FillRect(sized, nullptr, 0);
-        int hx = 0, hy = 0;
-        drawPointerShape(sized, n, &hx, &hy);
-        // Black is the pointer picture's transparent colour.
-        SDL_SetColorKey(sized, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
-        setPointerPicture(sized, hx, hy);
-      }
-    }
+    if (mousestate == 1 && SDLdisplay) drawPointerPicture(n);
     mousepointer = n;
   } else {
     if (mousestate == 1) {
@@ -289,6 +286,7 @@ int changemouse(int n) {
     }
     mousepointer = 0;
   }
+  colorkey = savedKey;
   SDLautoback = savedBack;
   if (status == -1) return -1;
   return autotimer() ? -1 : 0;

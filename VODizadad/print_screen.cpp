@@ -12,6 +12,7 @@
 #include "VODizadad.h"
 #include "common.h"
 #include "graphics.h"
+#include "image.h"
 #include "keyboard.h"
 #include "screen.h"
 
@@ -41,13 +42,15 @@ static SDL_Surface *makeGlyph(int code, Uint32 penValue, Uint32 paperValue) {
   if (f->palette && g->format->palette)
     SDL_SetPalette(g, SDL_LOGPAL, f->palette->colors, 0, f->palette->ncolors);
   SDL_FillRect(g, nullptr, paperValue);
-  SDL_SetColorKey(g, SDL_SRCCOLORKEY, paperValue);
   const unsigned char *rows = font_mono_bits + code * kGlyphRows;
   int locked = lockSurface(g);
   for (int r = 0; r < kGlyphRows; r++)
     for (int b = 0; b < 8; b++)
       if (rows[r] & (1 << b)) putpixel(g, b, r, penValue);
   unlockSurface(g, locked);
+  // The paper in the top-left corner (no glyph inks it) is the transparent
+  // colour, unless the program set one for all pictures.
+  Image_colorkey(g);
   return g;
 }
 
@@ -185,12 +188,26 @@ int put_char(unsigned char n) {
   return 0;
 }
 
-// Cursor switched off for the time of an output, and on again after it.
-static bool cursorPause() {
+// Cursor switches of the current screen, restarting the animation: on
+// takes an unlit cursor (state 0) to "switched on", off a shown one (2) to
+// "being switched off"; the next refresh completes either.  `always`
+// switches on from any state.
+static void cursorOn(bool always = false) {
   int cs = c_screen;
-  if (cursore_state[cs] == 0) return false;
+  if (always || cursore_state[cs] == 0) cursore_state[cs] = 1;
+  cursore_anim[cs] = 0;
+}
+
+static void cursorOff() {
+  int cs = c_screen;
   if (cursore_state[cs] == 2) cursore_state[cs] = 3;
   cursore_anim[cs] = 0;
+}
+
+// Cursor switched off for the time of an output, and on again after it.
+static bool cursorPause() {
+  if (cursore_state[c_screen] == 0) return false;
+  cursorOff();
   screenswap();
   autotimer();
   return true;
@@ -198,9 +215,7 @@ static bool cursorPause() {
 
 static void cursorResume(bool wasOn) {
   if (!wasOn) return;
-  int cs = c_screen;
-  if (cursore_state[cs] == 0) cursore_state[cs] = 1;
-  cursore_anim[cs] = 0;
+  cursorOn();
   screenswap();
   autotimer();
 }
@@ -241,21 +256,13 @@ int atx() { return stx[c_screen]; }
 int aty() { return sty[c_screen]; }
 
 int curson() {
-  int cs = c_screen;
-  if (cursore_state[cs] == 0) {
-    cursore_state[cs] = 1;
-    cursore_anim[cs] = 0;
-  }
+  cursorOn();
   screenswap();
   return autotimer() ? -1 : 0;
 }
 
 int cursoff() {
-  int cs = c_screen;
-  if (cursore_state[cs] == 2) {
-    cursore_state[cs] = 3;
-    cursore_anim[cs] = 0;
-  }
+  cursorOff();
   screenswap();
   return autotimer() ? -1 : 0;
 }
@@ -415,14 +422,12 @@ int inputs(const char *request, char *defs) {
     put_char(13);
   } else {
     fprints(request);
-    cursore_state[cs] = 1;
-    cursore_anim[cs] = 0;
+    cursorOn(true);
     screenswap();
     autotimer();
     status = _input(defs, stx[cs], sty[cs], kWorkSize);
     put_char(13);
-    if (cursore_state[cs] == 2) cursore_state[cs] = 3;
-    cursore_anim[cs] = 0;
+    cursorOff();
     screenswap();
   }
   autoback(savedBack);
@@ -438,14 +443,12 @@ int zoneinputs(int x, int y, int l, char *defs) {
     put_char(13);
   } else {
     locate(x, y);
-    cursore_state[cs] = 1;
-    cursore_anim[cs] = 0;
+    cursorOn(true);
     screenswap();
     autotimer();
     status = _input(defs, x, y, l);
     put_char(13);
-    if (cursore_state[cs] == 2) cursore_state[cs] = 3;
-    cursore_anim[cs] = 0;
+    cursorOff();
     screenswap();
   }
   if (status == -1) return -1;

@@ -10,6 +10,7 @@
 #include "VODizadad.h"
 #include "common.h"
 #include "graphics.h"
+#include "image.h"
 #include "screen.h"
 
 TTF_Font *font = nullptr;
@@ -52,19 +53,20 @@ static void closeFont() {
 
 // Render in the ink colour, shaded on the paper colour for option 1,
 // blended otherwise.  Null (with SDL's error set) when the text is empty,
-// too large for a surface, or the renderer fails.
-static SDL_Surface *render(const char *testo, int option) {
+// too large for a surface, or the renderer fails; `blank` tells the first.
+static SDL_Surface *render(const char *testo, int option, bool *blank = nullptr) {
   // The renderer's UTF-8 decoder reads up to three bytes past a sequence
   // cut short at the end of the text: the copy ends in spare zero bytes.
   std::string padded(testo ? testo : "");
   size_t length = padded.size();
   padded.append(4, '\0');
-  if (length == 0) {
+  int w = 0, h = 0;
+  if (length == 0 || (TTF_SizeUTF8(font, padded.c_str(), &w, &h) == 0 && w == 0)) {
+    if (blank) *blank = true;
     SDL_SetError("Text has zero width");
     return nullptr;
   }
-  int w = 0, h = 0;
-  if (TTF_SizeUTF8(font, padded.c_str(), &w, &h) < 0) return nullptr;
+  if (h == 0) return nullptr;
   if (w > kMaxRenderSide || h > kMaxRenderSide) {
     SDL_SetError("text of %d x %d pixels is too large", w, h);
     return nullptr;
@@ -81,11 +83,12 @@ int text(int x, int y, int s, const char *testo, int option) {
   if (!font)
     return engineError("VODizadad: Warning Can't open true type font ",
                        "VODizadad: Warning Can't open true type font.  %s\n", SDL_GetError());
-  bool empty = !testo || !*testo;
-  SDLtext = empty ? nullptr : render(testo, option);
+  bool blank = false;
+  SDLtext = render(testo, option, &blank);
   closeFont();
   if (!SDLtext) {
-    if (empty) return autotimer() ? -1 : 0;
+    // Nothing to draw is no failure.
+    if (blank) return autotimer() ? -1 : 0;
     return engineError("VODizadad error - render failed", "VODizadad error - RenderFailed:  %s\n",
                        SDL_GetError());
   }
@@ -96,4 +99,38 @@ int text(int x, int y, int s, const char *testo, int option) {
   SDL_FreeSurface(SDLtext);
   SDLtext = nullptr;
   return autotimer() ? -1 : 0;
+}
+
+int textrender(const char *testo, int s, int n, int option) {
+  if (n == -1) {
+    n = getfreeimage();
+    if (n == -1)
+      return engineError("VODizadad error - textRender: no free image slot ",
+                         "VODizadad error - textRender: no free image slot");
+  }
+  if (n > 65535)
+    return engineError(
+        "VODizadad error - textRender: image number exceed maximum image bank number ",
+        "VODizadad error - textRender: image %d exceed maximum image bank number", n);
+  if (n < 0)
+    return engineError("VODizadad error - textRender: invalid image number ",
+                       "VODizadad error - textRender: %d is not a valid image number", n);
+  font = openFont(s);
+  if (!font)
+    return engineError(
+        "VODizadad error - textRender: Can't open true type font. Please verify installation",
+        "VODizadad error - textRender: Can't open true type font. Please verify installation "
+        "%s\n",
+        SDL_GetError());
+  setImageSurfaces(n, nullptr, nullptr);
+  SDL_Surface *plain = render(testo, option);
+  SDL_Surface *keyed = plain ? render(testo, option) : nullptr;
+  closeFont();
+  if (!plain || !keyed) {
+    if (plain) SDL_FreeSurface(plain);
+    return engineError("VODizadad error - render failed", "VODizadad error - RenderFailed:  %s\n",
+                       SDL_GetError());
+  }
+  setImageSurfaces(n, plain, keyed);
+  return autotimer() ? -1 : n;
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "builtin.h"
-#include "builtins/basNotYet.h"
 #include "error.h"
 #include "print_screen.h"
 #include "stack.h"
@@ -43,33 +42,33 @@ static void basText() {
   pushChecked(result);
 }
 
-static void basSetFont() {
-  char *path = popString();
-  int result = setfont(path);
-  eFree(path);
-  pushChecked(result);
-}
-
 static void basGetFont() { pushStringCopy(getfont()); }
 
-OMB_NOT_YET(basTextRender, "TextRender")
+static void basTextRender() {
+  int option = popOptional(4, 0);
+  int n = popOptional(3, -1);
+  int s = popInt();
+  char *testo = popString();
+  int result = textrender(testo, s, n, option);
+  eFree(testo);
+  pushChecked(result);
+}
 
 static void basPen() { pushChecked(pen(popOptional(1, -1))); }
 static void basPaper() { pushChecked(paper(popOptional(1, -1))); }
 
-static void basFPrints() {
+// One text argument, one engine call that reports failures.
+template <int (*Print)(const char *)>
+static void printWith() {
   char *testo = popString();
-  int result = fprints(testo);
+  int result = Print(testo);
   eFree(testo);
   pushChecked(result);
 }
 
-static void basPrints() {
-  char *testo = popString();
-  int result = prints(testo);
-  eFree(testo);
-  pushChecked(result);
-}
+static void basFPrints() { printWith<fprints>(); }
+static void basPrints() { printWith<prints>(); }
+static void basSetFont() { printWith<setfont>(); }
 
 static void basLocate() {
   int y = popInt(), x = popInt();
