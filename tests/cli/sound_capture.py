@@ -343,6 +343,16 @@ print savesound("nodir/x.wav", 2)
     check("copy_and_save", body == b"\0\0\0" + pcm[1::14], "saved samples differ")
 
 
+def case_copy_at_exit(work):
+    # The program ends while pitched copies still play: the leak checker of
+    # the sanitizer build must find them all still held.
+    write_wav(os.path.join(work, "ramp.wav"), ramp(44100))
+    r = run(work, """n = loadsound("ramp.wav")
+print playfreqsound(n, 0, -12, -1); " "; playfreqsound(n, -1, 7); " "; vumetersound()
+""")
+    expect_out("copy_at_exit", r, ["0 0 2"])
+
+
 def case_full_table(work):
     write_wav(os.path.join(work, "a.wav"), dc(100, 4))
     r = run(work, """print loadsound("a.wav", 0); " "; soundexists(0)
@@ -531,7 +541,8 @@ def case_no_device(work):
 
 GROUPS = {
     "play": [case_tone_stops, case_volume_and_mix, case_pause_resume, case_position],
-    "samples": [case_pitch, case_bank_over_sound, case_copy_and_save, case_full_table,
+    "samples": [case_pitch, case_bank_over_sound, case_copy_and_save, case_copy_at_exit,
+                case_full_table,
                 case_bad_files],
     "music": [case_music, case_fade, case_zip],
     "nosound": [case_nosound, case_no_device],
