@@ -58,9 +58,22 @@ static int quietFailure(const char *description) {
 
 // ---------------------------------------------------------------- pixels
 
-// Pixel routines for the surface's own depth: pictures with an alpha
-// channel are 32-bit whatever the display's depth is.
-static GetPixelRoutine getterFor(SDL_Surface *s) {
+BarePixels::BarePixels(SDL_Surface *s)
+    : s_(s),
+      keyFlags_(s->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL)),
+      key_(s->format->colorkey),
+      alphaFlags_(s->flags & (SDL_SRCALPHA | SDL_RLEACCEL)),
+      alpha_(s->format->alpha) {
+  if (keyFlags_ & SDL_SRCCOLORKEY) SDL_SetColorKey(s, 0, 0);
+  if (alphaFlags_ & SDL_SRCALPHA) SDL_SetAlpha(s, 0, SDL_ALPHA_OPAQUE);
+}
+
+BarePixels::~BarePixels() {
+  if (keyFlags_ & SDL_SRCCOLORKEY) SDL_SetColorKey(s_, keyFlags_, key_);
+  if (alphaFlags_ & SDL_SRCALPHA) SDL_SetAlpha(s_, alphaFlags_, alpha_);
+}
+
+GetPixelRoutine pixelReader(SDL_Surface *s) {
   switch (s->format->BytesPerPixel) {
     case 1:
       return getpixel8;
@@ -73,7 +86,7 @@ static GetPixelRoutine getterFor(SDL_Surface *s) {
   }
 }
 
-static PutPixelRoutine putterFor(SDL_Surface *s) {
+PutPixelRoutine pixelWriter(SDL_Surface *s) {
   switch (s->format->BytesPerPixel) {
     case 1:
       return putpixel8;
@@ -93,7 +106,7 @@ static bool sameLayout(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
 
 static Uint32 topLeft(SDL_Surface *s) {
   int locked = lockSurface(s);
-  Uint32 v = getterFor(s)(s, 0, 0);
+  Uint32 v = pixelReader(s)(s, 0, 0);
   unlockSurface(s, locked);
   if (s->format->BytesPerPixel == 1) v &= 0xff;
   if (s->format->BytesPerPixel == 2) v &= 0xffff;
@@ -148,13 +161,8 @@ void Image_colorkey(SDL_Surface *image) {
 // direct path would repeat the first pixel over the whole picture.
 SDL_Surface *displayPixels(SDL_Surface *src) {
   if (!SDLdisplay) return nullptr;
-  Uint32 keyFlags = src->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL);
-  Uint32 key = src->format->colorkey;
-  Uint32 alphaFlags = src->flags & (SDL_SRCALPHA | SDL_RLEACCEL);
-  Uint8 alpha = src->format->alpha;
-  SDL_SetColorKey(src, 0, 0);
-  SDL_SetAlpha(src, 0, SDL_ALPHA_OPAQUE);
   SDL_Surface *out = nullptr;
+  BarePixels bare(src);
   if (SDLdisplay->format->BytesPerPixel == 1 && src->format->BytesPerPixel == 4) {
     SDL_Surface *mid =
         SDL_CreateRGBSurface(SDL_SWSURFACE, src->w, src->h, 24, 0xff0000, 0x00ff00, 0x0000ff, 0);
@@ -166,8 +174,6 @@ SDL_Surface *displayPixels(SDL_Surface *src) {
   } else {
     out = SDL_DisplayFormat(src);
   }
-  if (keyFlags) SDL_SetColorKey(src, keyFlags, key);
-  if (alphaFlags & SDL_SRCALPHA) SDL_SetAlpha(src, alphaFlags, alpha);
   if (out) {
     SDL_SetColorKey(out, 0, 0);
     SDL_SetAlpha(out, 0, SDL_ALPHA_OPAQUE);
@@ -186,15 +192,8 @@ static void translucent(SDL_Surface *s, Uint8 a) {
 
 // Copy src's colours onto out (same size), ignoring src's key and alpha.
 static void copyColours(SDL_Surface *src, SDL_Surface *out) {
-  Uint32 keyFlags = src->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL);
-  Uint32 key = src->format->colorkey;
-  Uint32 alphaFlags = src->flags & (SDL_SRCALPHA | SDL_RLEACCEL);
-  Uint8 alpha = src->format->alpha;
-  SDL_SetColorKey(src, 0, 0);
-  SDL_SetAlpha(src, 0, SDL_ALPHA_OPAQUE);
+  BarePixels bare(src);
   SDL_BlitSurface(src, nullptr, out, nullptr);
-  if (keyFlags) SDL_SetColorKey(src, keyFlags, key);
-  if (alphaFlags & SDL_SRCALPHA) SDL_SetAlpha(src, alphaFlags, alpha);
 }
 
 // A copy of the pixels alone in 32-bit colour (no key, no alpha).
@@ -211,8 +210,8 @@ static SDL_Surface *keyedLike(SDL_Surface *src, SDL_Surface *out) {
   Uint32 amask = src->format->Amask;
   bool keyed = src->flags & SDL_SRCCOLORKEY;
   Uint32 key = src->format->colorkey;
-  GetPixelRoutine get = getterFor(src);
-  PutPixelRoutine put = putterFor(out);
+  GetPixelRoutine get = pixelReader(src);
+  PutPixelRoutine put = pixelWriter(out);
   bool found = false;
   Uint32 outKey = 0;
   int ls = lockSurface(src), lo = lockSurface(out);
@@ -241,6 +240,11 @@ static SDL_Surface *keyedLike(SDL_Surface *src, SDL_Surface *out) {
 }
 
 SDL_Surface *keyedDisplayCopy(SDL_Surface *src) { return keyedLike(src, displayPixels(src)); }
+
+SDL_Surface *blendableCopy(SDL_Surface *src) {
+  if (!src->format->Amask && src->format->BytesPerPixel != 1) return nullptr;
+  return keyedLike(src, truePixels(src));
+}
 
 // ---------------------------------------------------------------- queries
 
@@ -308,7 +312,7 @@ static SDL_Surface *withSurfaceAlpha(SDL_Surface *s, int a) {
   // SDL blends neither pictures with an alpha channel nor 8-bit ones by a
   // per-surface alpha: those get a 32-bit copy without alpha channel.
   if (s->format->Amask || s->format->BytesPerPixel == 1) {
-    out = keyedLike(s, truePixels(s));
+    out = blendableCopy(s);
     if (!out) return nullptr;
   }
   translucent(out, (Uint8)(a & 255));
@@ -391,8 +395,8 @@ static SDL_Surface *adopt(SDL_Surface *s) {
 static SDL_Surface *mirrored(SDL_Surface *s, int mx, int my) {
   SDL_Surface *out = sameFormat(s, s->w, s->h);
   if (!out) return nullptr;
-  GetPixelRoutine get = getterFor(s);
-  PutPixelRoutine put = putterFor(out);
+  GetPixelRoutine get = pixelReader(s);
+  PutPixelRoutine put = pixelWriter(out);
   int ls = lockSurface(s), lo = lockSurface(out);
   for (int py = 0; py < s->h; py++)
     for (int px = 0; px < s->w; px++)
@@ -469,11 +473,7 @@ static SDL_Surface *rotated(SDL_Surface *src, double angle, double zoom) {
     work = SDL_CreateRGBSurface(SDL_SWSURFACE, src->w, src->h, 32, 0x000000ff, 0x0000ff00,
                                 0x00ff0000, 0xff000000);
     if (!work) return nullptr;
-    Uint32 keyFlags = src->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL);
-    Uint32 key = src->format->colorkey;
-    SDL_SetColorKey(src, 0, 0);
-    SDL_BlitSurface(src, nullptr, work, nullptr);
-    if (keyFlags) SDL_SetColorKey(src, keyFlags, key);
+    copyColours(src, work);
   }
   Uint32 fill = colorkey == -1 ? topLeft(work) : imageKeyValue(work);
   SDL_Surface *out = adopt(rotozoomSurface(work, angle, zoom, 1));
@@ -483,8 +483,8 @@ static SDL_Surface *rotated(SDL_Surface *src, double angle, double zoom) {
     SDL_FillRect(mask, nullptr, bpp == 1 ? 1 : 0xffffffff);
     SDL_Surface *cover = rotozoomSurface(mask, angle, zoom, 1);
     if (cover && cover->w == out->w && cover->h == out->h) {
-      GetPixelRoutine get = getterFor(cover);
-      PutPixelRoutine put = putterFor(out);
+      GetPixelRoutine get = pixelReader(cover);
+      PutPixelRoutine put = pixelWriter(out);
       int lc = lockSurface(cover), lo = lockSurface(out);
       for (int y = 0; y < out->h; y++)
         for (int x = 0; x < out->w; x++)
