@@ -435,6 +435,23 @@ int mirrorimage(int n, int x, int y) {
   return 0;
 }
 
+// The rotozoom library works on 8- and 32-bit pictures and gives others
+// an alpha channel, which SDL blends inexactly onto 16- and 24-bit
+// screens: they are transformed from a 32-bit copy without one.
+static SDL_Surface *workingCopy(SDL_Surface *src) {
+  int bpp = src->format->BytesPerPixel;
+  return bpp == 1 || bpp == 4 ? src : truePixels(src);
+}
+
+static SDL_Surface *zoomed(SDL_Surface *src, double zoomx, double zoomy) {
+  SDL_Surface *work = workingCopy(src);
+  if (!work) return nullptr;
+  SDL_Surface *out = adopt(zoomSurface(work, zoomx, zoomy, 0));
+  if (work != src) SDL_FreeSurface(work);
+  blendByAlpha(out);
+  return out;
+}
+
 // Sizes SDL 1.2 cannot hold, or that would take more memory than any
 // picture sensibly needs, are refused before the library is asked.
 static bool sizeAcceptable(double w, double h) {
@@ -449,14 +466,13 @@ int zoomimage(int n, double zoomx, double zoomy) {
   HoldFrame hold;
   bool fits = std::isfinite(zoomx) && std::isfinite(zoomy) &&
               sizeAcceptable(std::fabs(s->w * zoomx) + 1, std::fabs(s->h * zoomy) + 1);
-  SDL_Surface *plain = fits ? adopt(zoomSurface(s, zoomx, zoomy, 0)) : nullptr;
+  SDL_Surface *plain = fits ? zoomed(s, zoomx, zoomy) : nullptr;
   if (!plain) {
     if (!fits) SDL_SetError("zoomed size out of range");
     return engineError("VODizadad error - zoomImage: image not found ",
                        "VODizadad error - zoomImage: image not found %s\n", SDL_GetError());
   }
-  blendByAlpha(plain);
-  SDL_Surface *keyed = SDLimageCC[n] ? adopt(zoomSurface(SDLimageCC[n], zoomx, zoomy, 0)) : nullptr;
+  SDL_Surface *keyed = SDLimageCC[n] ? zoomed(SDLimageCC[n], zoomx, zoomy) : nullptr;
   if (keyed) Image_colorkey(keyed);
   // Without a new companion the old one stays beside the new picture.
   setImageSurfaces(n, plain, keyed ? keyed : SDLimageCC[n]);
@@ -467,14 +483,9 @@ int zoomimage(int n, double zoomx, double zoomy) {
 // must hold the transparent colour.  A rotated copy of an all-set mask
 // shows which pixels the picture covers.
 static SDL_Surface *rotated(SDL_Surface *src, double angle, double zoom) {
-  SDL_Surface *work = src;
-  int bpp = src->format->BytesPerPixel;
-  if (bpp != 1 && bpp != 4) {
-    work = SDL_CreateRGBSurface(SDL_SWSURFACE, src->w, src->h, 32, 0x000000ff, 0x0000ff00,
-                                0x00ff0000, 0xff000000);
-    if (!work) return nullptr;
-    copyColours(src, work);
-  }
+  SDL_Surface *work = workingCopy(src);
+  if (!work) return nullptr;
+  int bpp = work->format->BytesPerPixel;
   Uint32 fill = colorkey == -1 ? topLeft(work) : imageKeyValue(work);
   SDL_Surface *out = adopt(rotozoomSurface(work, angle, zoom, 1));
   SDL_Surface *mask = out ? sameFormat(work, work->w, work->h) : nullptr;

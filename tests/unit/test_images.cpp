@@ -22,7 +22,7 @@ class ImageTest : public PictureTest, public testing::WithParamInterface<ImageMo
 
 INSTANTIATE_TEST_SUITE_P(Modes, ImageTest,
                          testing::Values(ImageMode{32, 1}, ImageMode{32, 0}, ImageMode{8, 1},
-                                         ImageMode{8, 0}),
+                                         ImageMode{8, 0}, ImageMode{16, 1}, ImageMode{24, 0}),
                          modeName);
 
 TEST_P(ImageTest, LoadsEveryFormat) {
