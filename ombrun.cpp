@@ -15,16 +15,12 @@
 #include "dir.h"
 #include "error.h"
 #include "eval.h"
+#include "membank.h"
 #include "node.h"
 #include "parser.h"
 #include "stack.h"
 #include "symbol.h"
 #include "trace.h"
-// The memory banks join the start-up reset once their unit is in the tree.
-#if __has_include("membank.h")
-#include "membank.h"
-#define OMB_HAVE_MEMBANK 1
-#endif
 
 char *cmdArgv[CMD_ARGV_SLOTS];  // command line as the program sees it
 int cmdArgc = 0;                // arguments kept by the option scan
@@ -171,8 +167,7 @@ int ombrunMain(int argc, char **argv) {
   }
 
   int result = initialize(audio, socket, defaults);
-  snprintf(fontPath, sizeof fontPath, "%s", OMB_FONT_PATH);
-  if (!fileExist(fontPath)) snprintf(fontPath, sizeof fontPath, "%s", OMB_FONT_FALLBACK);
+  selectDefaultFont();
   if (result != 0) {
     ePrintf(0, "error number %d. Please reinstall Ombrel.\n", result);
     fflush(stdout);
@@ -181,9 +176,7 @@ int ombrunMain(int argc, char **argv) {
 
   init_data();
   lvldir = 0;
-#ifdef OMB_HAVE_MEMBANK
   init_membank();
-#endif
 
   if (cmdArgc < 2) cmdArgv[1] = eCopyString(cmdArgv[0]);
   if (cmdArgv[1][0] == '/') {

@@ -14,10 +14,16 @@
 #include <cstring>
 #include <string>
 
+#include "cd_support.h"
 #include "common.h"
 #include "graphics.h"
 #include "image.h"
+#include "keyboard.h"
+#include "mouse.h"
+#include "print_screen.h"
 #include "screen.h"
+#include "socket.h"
+#include "sound.h"
 #include "sprite.h"
 
 SDL_Surface *SDLdisplay = nullptr;  // display surface
@@ -39,6 +45,15 @@ int fileExist(const char *path) {
   if (!f) return 0;
   fclose(f);
   return -1;
+}
+
+void selectDefaultFont() {
+  const char *path = OMB_FONT_FALLBACK;
+  if (fileExist(OMB_FONT_PATH))
+    path = OMB_FONT_PATH;
+  else if (!fileExist(OMB_FONT_FALLBACK) && fileExist(OMB_FONT_SYSTEM))
+    path = OMB_FONT_SYSTEM;
+  snprintf(fontPath, sizeof fontPath, "%s", path);
 }
 
 static Uint32 modeFlags(int mode) {
@@ -114,15 +129,15 @@ int setdisplay(int w, int h, int bpp, int mode) {
 
   screenopen(0, s->w, s->h, 0, 0, s->w, s->h, 0);
   spriteclipDisplay(s->w, s->h);
-  if (engineHooks.changemouse) engineHooks.changemouse(mode == 0 ? 1 : 0);
+  changemouse(mode == 0 ? 1 : 0);
   return autotimer() ? -1 : 0;
 }
 
 // The console font and cursor, sprite and bob refresh and the pointer: the
 // settings a program starts with.
 static void defaultLayers() {
-  if (engineHooks.createfont) engineHooks.createfont();
-  if (engineHooks.createcursor) engineHooks.createcursor();
+  createfont();
+  createcursor();
   autoupdatesprite(1);
   autoupdatebob(1);
 }
@@ -134,7 +149,7 @@ int setdefaults(int w, int h, int bpp, int mode) {
   defaultLayers();
   SDLdualplayfield = 0;
   autotimer();
-  if (engineHooks.mouseshow) engineHooks.mouseshow();
+  mouseshow();
   return 0;
 }
 
@@ -189,9 +204,13 @@ static void resetEngineState() {
   SDLfps_flag = SDLfps_count = SDLfps = SDLfps_time = 0;
   SDLnoAlphaChannel = 0;
   lastkey = 0;
+  resetKeyboard();
+  resetMouse();
+  resetConsole();
   resetImages();
   resetSprites();
   resetBobs();
+  resetSounds();
 }
 
 void resetEngine() {
@@ -250,8 +269,7 @@ int initialize(int audio, int socket, int defaults) {
     enabledsound = 1;
   }
 
-  snprintf(fontPath, sizeof fontPath, "%s", OMB_FONT_PATH);
-  if (!fileExist(fontPath)) snprintf(fontPath, sizeof fontPath, "%s", OMB_FONT_FALLBACK);
+  selectDefaultFont();
 
   if (TTF_Init() < 0) {
     fprintf(stderr, "Warning: Can't initialize true type %s errror: %s\n", fontPath,
@@ -279,7 +297,7 @@ int initialize(int audio, int socket, int defaults) {
     defaultLayers();
     dualplayfield(0);
     getevent();
-    if (engineHooks.mouseshow) engineHooks.mouseshow();
+    mouseshow();
   } else {
     getevent();
   }
@@ -287,12 +305,16 @@ int initialize(int audio, int socket, int defaults) {
 }
 
 int terminate() {
-  if (engineHooks.closeSockets) engineHooks.closeSockets();
+  closeAllSockets();
+  closeAllCd();
   if (enabledsock) {
     SDLNet_Quit();
     enabledsock = 0;
   }
   if (TTF_WasInit()) TTF_Quit();
+  // Sounds, pitch copies and music go before the mixer closes, so nothing
+  // the mixer might still play is left behind at exit.
+  resetSounds();
   if (enabledsound) {
     Mix_CloseAudio();
     enabledsound = 0;

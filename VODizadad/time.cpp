@@ -8,6 +8,7 @@
 #include "common.h"
 #include "graphics.h"
 #include "screen.h"
+#include "sound.h"
 
 int chrono() { return (int)SDL_GetTicks(); }
 
@@ -19,7 +20,7 @@ int autotimer() {
     if (fadeflag[i] > 0) fadeStep(i);
     if (crossfadeflag[i] > 0) crossfadeStep(i);
   }
-  if (engineHooks.musicFade) engineHooks.musicFade();
+  if (fademusic_t > 0 && SDL_GetTicks() > fademusic_delay) fademusichandler();
   if (colorcycling_delay > 0 && SDL_GetTicks() > colorcycling_next) {
     colorcyclingStep();
     colorcycling_next = SDL_GetTicks() + (Uint32)colorcycling_delay;

@@ -2,36 +2,83 @@
 // Each wrapper pops its arguments (last first), does its work and pushes one
 // result; the table at the end binds every name of the family to its wrapper.
 #include "builtin.h"
-#include "builtins/basNotYet.h"
+#include "error.h"
+#include "joystick.h"
+#include "keyboard.h"
+#include "mouse.h"
 #include "stack.h"
 
-OMB_NOT_YET(basKey, "Key")
-OMB_NOT_YET(basInkey, "Inkey")
-OMB_NOT_YET(basWaitKey, "WaitKey")
-OMB_NOT_YET(basXMouse, "XMouse")
-OMB_NOT_YET(basYMouse, "YMouse")
-OMB_NOT_YET(basXMouseScreen, "XMouseScreen")
-OMB_NOT_YET(basYMouseScreen, "YMouseScreen")
-OMB_NOT_YET(basBMouse, "BMouse")
-OMB_NOT_YET(basChangeMouse, "ChangeMouse")
-OMB_NOT_YET(basLocateMouse, "LocateMouse")
-OMB_NOT_YET(basMouseShow, "MouseShow")
-OMB_NOT_YET(basMouseHide, "MouseHide")
-OMB_NOT_YET(basMouseZone, "MouseZone")
-OMB_NOT_YET(basNumJoysticks, "NumJoysticks")
-OMB_NOT_YET(basNameJoystick, "NameJoystick")
-OMB_NOT_YET(basNumAxesJoystick, "NumAxesJoystick")
-OMB_NOT_YET(basNumBallsJoystick, "NumBallsJoystick")
-OMB_NOT_YET(basNumHatsJoystick, "NumHatsJoystick")
-OMB_NOT_YET(basNumButtonsJoystick, "NumButtonsJoystick")
-OMB_NOT_YET(basGetAxisJoystick, "GetAxisJoystick")
-OMB_NOT_YET(basGetHatJoystick, "GetHatJoystick")
-OMB_NOT_YET(basGetButtonJoystick, "GetButtonJoystick")
-OMB_NOT_YET(basXGetBallJoystick, "XGetBallJoystick")
-OMB_NOT_YET(basYGetBallJoystick, "YGetBallJoystick")
-OMB_NOT_YET(basJoy, "Joy")
-OMB_NOT_YET(basBJoy, "BJoy")
-OMB_NOT_YET(basWaitBJoy, "WaitBJoy")
+namespace {
+
+int popInt() { return numberToInt(popNumber()); }
+
+int popOptional(int present, int fallback) { return argCount >= present ? popInt() : fallback; }
+
+void pushChecked(int result) {
+  if (result == -1) ePrintf(2, "VODizadad Error \n");
+  pushNumber(result);
+}
+
+}  // namespace
+
+static void basKey() { pushChecked(key(popInt())); }
+static void basInkey() { pushNumber(inkey()); }
+static void basWaitKey() { pushNumber(waitkey(popOptional(1, 0))); }
+static void basXMouse() { pushNumber(xmouse()); }
+static void basYMouse() { pushNumber(ymouse()); }
+static void basXMouseScreen() { pushNumber(xmousescreen(popInt())); }
+static void basYMouseScreen() { pushNumber(ymousescreen(popInt())); }
+static void basBMouse() { pushNumber(bmouse()); }
+static void basChangeMouse() { pushChecked(changemouse(popOptional(1, -1))); }
+
+static void basLocateMouse() {
+  int y = popInt(), x = popInt();
+  pushChecked(locatemouse(x, y));
+}
+
+static void basMouseShow() { pushNumber(mouseshow()); }
+static void basMouseHide() { pushNumber(mousehide()); }
+
+static void basMouseZone() {
+  int h = popInt(), w = popInt(), y = popInt(), x = popInt();
+  pushNumber(mousezone(x, y, w, h));
+}
+
+static void basNumJoysticks() { pushChecked(numjoysticks()); }
+
+static void basNameJoystick() {
+  const char *name = namejoystick(popInt());
+  if (!name) {
+    ePrintf(2, "VODizadad Error \n");
+    name = "";
+  }
+  pushStringCopy(name);
+}
+
+static void basNumAxesJoystick() { pushChecked(numaxesjoystick(popInt())); }
+static void basNumBallsJoystick() { pushChecked(numballsjoystick(popInt())); }
+static void basNumHatsJoystick() { pushChecked(numhatsjoystick(popInt())); }
+static void basNumButtonsJoystick() { pushChecked(numbuttonsjoystick(popInt())); }
+
+// The joystick queries of two arguments: index, then axis, hat, button or ball.
+template <int (*Query)(int, int), bool Raises>
+static void joystickPair() {
+  int which = popInt(), index = popInt();
+  int result = Query(index, which);
+  if (Raises)
+    pushChecked(result);
+  else
+    pushNumber(result);
+}
+
+static void basGetAxisJoystick() { joystickPair<getaxisjoystick, false>(); }
+static void basGetHatJoystick() { joystickPair<gethatjoystick, true>(); }
+static void basGetButtonJoystick() { joystickPair<getbuttonjoystick, true>(); }
+static void basXGetBallJoystick() { joystickPair<xgetballjoystick, true>(); }
+static void basYGetBallJoystick() { joystickPair<ygetballjoystick, true>(); }
+static void basJoy() { pushChecked(joy(popInt())); }
+static void basBJoy() { pushChecked(bjoy(popInt())); }
+static void basWaitBJoy() { pushChecked(waitbjoy(popOptional(1, 0))); }
 
 const BuiltinRow inputBuiltins[] = {
     {"key", basKey, 1, 0},

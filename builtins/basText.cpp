@@ -1,25 +1,103 @@
 // Built-in wrappers for the text console and fonts.
 // Each wrapper pops its arguments (last first), does its work and pushes one
 // result; the table at the end binds every name of the family to its wrapper.
-#include "builtin.h"
-#include "builtins/basNotYet.h"
-#include "stack.h"
+#include <cstring>
 
-OMB_NOT_YET(basText, "Text")
-OMB_NOT_YET(basSetFont, "SetFont")
-OMB_NOT_YET(basGetFont, "GetFont")
-OMB_NOT_YET(basTextRender, "TextRender")
-OMB_NOT_YET(basPen, "Pen")
-OMB_NOT_YET(basPaper, "Paper")
-OMB_NOT_YET(basFPrints, "FPrints")
-OMB_NOT_YET(basPrints, "Prints")
-OMB_NOT_YET(basLocate, "Locate")
-OMB_NOT_YET(basAtX, "AtX")
-OMB_NOT_YET(basAtY, "AtY")
-OMB_NOT_YET(basCursOn, "CursOn")
-OMB_NOT_YET(basCursOff, "CursOff")
-OMB_NOT_YET(basInputs, "Inputs")
-OMB_NOT_YET(basZoneInputs, "ZoneInputs")
+#include "builtin.h"
+#include "error.h"
+#include "print_screen.h"
+#include "stack.h"
+#include "text_draw.h"
+
+namespace {
+
+int popInt() { return numberToInt(popNumber()); }
+
+int popOptional(int present, int fallback) { return argCount >= present ? popInt() : fallback; }
+
+void pushChecked(int result) {
+  if (result == -1) ePrintf(2, "VODizadad Error \n");
+  pushNumber(result);
+}
+
+// The line editors work on a 255-byte buffer: at most 254 characters of
+// the default text are kept.
+struct EditBuffer {
+  char text[255];
+  explicit EditBuffer(const char *defs) {
+    size_t n = strnlen(defs ? defs : "", sizeof text - 1);
+    memcpy(text, defs ? defs : "", n);
+    text[n] = 0;
+  }
+};
+
+}  // namespace
+
+static void basText() {
+  int option = popOptional(5, 0);
+  char *testo = popString();
+  int s = popInt(), y = popInt(), x = popInt();
+  int result = text(x, y, s, testo, option);
+  eFree(testo);
+  pushChecked(result);
+}
+
+static void basGetFont() { pushStringCopy(getfont()); }
+
+static void basTextRender() {
+  int option = popOptional(4, 0);
+  int n = popOptional(3, -1);
+  int s = popInt();
+  char *testo = popString();
+  int result = textrender(testo, s, n, option);
+  eFree(testo);
+  pushChecked(result);
+}
+
+static void basPen() { pushChecked(pen(popOptional(1, -1))); }
+static void basPaper() { pushChecked(paper(popOptional(1, -1))); }
+
+// One text argument, one engine call that reports failures.
+template <int (*Print)(const char *)>
+static void printWith() {
+  char *testo = popString();
+  int result = Print(testo);
+  eFree(testo);
+  pushChecked(result);
+}
+
+static void basFPrints() { printWith<fprints>(); }
+static void basPrints() { printWith<prints>(); }
+static void basSetFont() { printWith<setfont>(); }
+
+static void basLocate() {
+  int y = popInt(), x = popInt();
+  pushNumber(locate(x, y));
+}
+
+static void basAtX() { pushNumber(atx()); }
+static void basAtY() { pushNumber(aty()); }
+static void basCursOn() { pushNumber(curson()); }
+static void basCursOff() { pushNumber(cursoff()); }
+
+static void basInputs() {
+  char *defs = popString();
+  char *request = popString();
+  EditBuffer buffer(defs);
+  inputs(request, buffer.text);
+  eFree(defs);
+  eFree(request);
+  pushStringCopy(buffer.text);
+}
+
+static void basZoneInputs() {
+  char *defs = popString();
+  int l = popInt(), y = popInt(), x = popInt();
+  EditBuffer buffer(defs);
+  zoneinputs(x, y, l, buffer.text);
+  eFree(defs);
+  pushStringCopy(buffer.text);
+}
 
 const BuiltinRow textBuiltins[] = {
     {"text", basText, 4, 1},

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "engine_fixture.h"
+#include "mouse.h"
+#include "print_screen.h"
 #include "sprite.h"
 
 namespace {
@@ -336,8 +338,6 @@ TEST_F(ScreenTest, ReenteredSwapOnlyRestoresCursors) {
 }
 
 TEST_F(ScreenTest, SwapRunsItsStepsInOrder) {
-  static std::string order;
-  order.clear();
   fill(0x000000);
   // Bob (red) below sprite 1 (green) below sprite 0 (blue), all overlapping.
   solidImage(1, 20, 20, 0xff0000);
@@ -346,13 +346,7 @@ TEST_F(ScreenTest, SwapRunsItsStepsInOrder) {
   ASSERT_EQ(bob(0, 0, 0, 1), 0);
   ASSERT_EQ(sprite(1, 10, 0, 2), 0);
   ASSERT_EQ(sprite(0, 20, 0, 3), 0);
-  engineHooks.swapPointer = [] {
-    // The pointer step comes before anything is drawn.
-    order += getpixel(SDLscreen[0], 5, 5) == 0 ? "pointer " : "pointer-late ";
-    return 0;
-  };
   EXPECT_EQ(screenswap(), 0);
-  EXPECT_EQ(order, "pointer ");
   EXPECT_EQ(displayColour(5, 5), 0xff0000);
   EXPECT_EQ(displayColour(15, 5), 0x00ff00);
   EXPECT_EQ(displayColour(25, 5), 0x0000ff);
@@ -570,14 +564,23 @@ TEST_F(DisplayTest, KeyEventsSetTheLastKey) {
   EXPECT_EQ(lastkey, 0);
 }
 
+// A key event through the queue, as the keyboard would send it.
+void pushKey(SDLKey sym, bool down) {
+  SDL_Event ev;
+  memset(&ev, 0, sizeof ev);
+  ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  ev.key.keysym.sym = sym;
+  SDL_PushEvent(&ev);
+}
+
 TEST_F(DisplayTest, OnlyLeftControlWithCStops) {
   openDisplay(32, 32, 32);
-  Uint8 *keys = SDL_GetKeyState(nullptr);
-  keys[SDLK_RCTRL] = 1;
-  keys[SDLK_c] = 1;
+  pushKey(SDLK_RCTRL, true);
+  pushKey(SDLK_c, true);
   EXPECT_EQ(stopkey(), 0);
-  keys[SDLK_RCTRL] = 0;
-  keys[SDLK_LCTRL] = 1;
+  pushKey(SDLK_RCTRL, false);
+  pushKey(SDLK_LCTRL, true);
   testing::internal::CaptureStderr();
   EXPECT_EQ(stopkey(), -1);
   EXPECT_EQ(screenswap(), -1);
@@ -585,8 +588,8 @@ TEST_F(DisplayTest, OnlyLeftControlWithCStops) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "ctrl+c pressed by the user\nctrl+c pressed by the user\nctrl+c pressed by the user\n");
   EXPECT_EQ(error_type, 2);
-  keys[SDLK_LCTRL] = 0;
-  keys[SDLK_c] = 0;
+  pushKey(SDLK_LCTRL, false);
+  pushKey(SDLK_c, false);
   EXPECT_EQ(stopkey(), 0);
 }
 
@@ -621,29 +624,24 @@ namespace {
 
 typedef EngineTest StartupTest;
 
-std::string startupCalls;
-
 TEST_F(StartupTest, DefaultsOpenTheWindowAndTheLayersInOrder) {
-  startupCalls.clear();
-  engineHooks.createfont = [] { return startupCalls += "font ", 0; };
-  engineHooks.createcursor = [] { return startupCalls += "cursor ", 0; };
-  engineHooks.mouseshow = [] { return startupCalls += "mouse ", 0; };
-  engineHooks.changemouse = [](int n) {
-    return startupCalls += "pointer" + std::to_string(n) + " ", 0;
-  };
   ink(0x123456);
   solidImage(4, 2, 2, 0xffffff);
   setcolorkey(0xff00ff);
   SDLupdatesprite = SDLupdatebob = 0;
   Palette[3] = 5;
   ASSERT_EQ(initialize(0, 0, 1), 0);
-  EXPECT_EQ(startupCalls, "pointer0 font cursor mouse ");
   // The tables start empty, and sprites and bobs are refreshed.
   EXPECT_EQ(imageexists(4), 0);
   EXPECT_EQ(colorkey, -1);
   EXPECT_EQ(SDLupdatesprite, 1);
   EXPECT_EQ(SDLupdatebob, 1);
   EXPECT_EQ(SDLspriteclip.w, 640);
+  // The console font, the cursor frames and the system pointer.
+  EXPECT_NE(SDLfont_mono['A'], nullptr);
+  EXPECT_NE(SDLcursore[15], nullptr);
+  EXPECT_EQ(mousepointer, 0);
+  EXPECT_EQ(mousestate, 1);
   EXPECT_EQ(displaywidth(), 640);
   EXPECT_EQ(displayheight(), 480);
   EXPECT_EQ(displaymode(), 1);
@@ -654,20 +652,18 @@ TEST_F(StartupTest, DefaultsOpenTheWindowAndTheLayersInOrder) {
   EXPECT_EQ(SDLcol.r, 255);
   EXPECT_EQ(SDLcol.b, 255);
   EXPECT_EQ(error_type, 0);
-  startupCalls.clear();
   EXPECT_EQ(setdefaults(320, 200, 32, 0), 0);
-  EXPECT_EQ(startupCalls, "pointer1 font cursor mouse ");
   EXPECT_EQ(SDLspriteclip.w, 320);
+  EXPECT_EQ(mousepointer, 1);  // full screen takes the built-in arrow
+  EXPECT_EQ(mousestate, 1);
   EXPECT_EQ(displaywidth(), 320);
   EXPECT_EQ(displaymode(), 0);
   terminate();
 }
 
 TEST_F(StartupTest, WithoutDefaultsThereIsNoScreen) {
-  startupCalls.clear();
-  engineHooks.createfont = [] { return startupCalls += "font ", 0; };
   ASSERT_EQ(initialize(0, 0, 0), 0);
-  EXPECT_EQ(startupCalls, "");
+  EXPECT_EQ(SDLfont_mono['A'], nullptr);
   EXPECT_EQ(SDLscreen[0], nullptr);
   EXPECT_EQ(SDLscreen_live[0], 0);
   EXPECT_EQ(autoback(-1), 0);
