@@ -181,8 +181,8 @@ TEST_F(ConsoleTest, PrintingBelowTheLastRowScrollsUp) {
   for (Uint32 v : area(0, 467, 640, 13)) {
     ASSERT_EQ(v, 0u);
   }
-  // The character that caused the scroll went up with the screen.
-  EXPECT_TRUE(glyphAt('Q', 0, 35, 0xffffff, 0) || glyph('Q')[12] == 0);
+  // The character that caused the scroll went up with the screen (its
+  // last row had been below the screen).
   for (int r = 0; r < 12; r++)
     for (int b = 0; b < 8; b++)
       if (glyph('Q')[r] & (1 << b)) {
@@ -294,6 +294,42 @@ TEST_F(ConsoleTest, EightBitDisplayGetsTheSamePixelsThroughThePalette) {
   Uint32 black = SDL_MapRGB(SDLdisplay->format, 0, 0, 0);
   EXPECT_TRUE(glyphAt('A', 0, 0, white, black));
   EXPECT_EQ(px(0, 0), 3u);
+}
+
+TEST_F(ConsoleTest, DebuggerPanelOnScreenEightKeepsItsOwnPositionAndCursor) {
+  fprints("main");
+  ASSERT_EQ(screenopen(8, 640, 100, 0, 380, 640, 100, 0), 0);
+  EXPECT_EQ(c_screen, 8);
+  createcursor();
+  locate(0, 0);
+  fprints("step");
+  curson();
+  std::vector<Uint32> before = area(0, 0, 640, 100);
+  bool shown = false;
+  for (int k = 0; k < 20; k++) {
+    screenswap();
+    // The panel is drawn last, at y = 380; the cursor is at column 4.
+    shown = shown || displayColour(36, 380 + 12) != 0;
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(area(0, 0, 640, 100), before);
+  EXPECT_TRUE(glyphAt('s', 0, 0, 0xffffff, 0));
+  cursoff();
+  screen(0);
+  EXPECT_EQ(atx(), 4);  // screen 0 kept its own position
+  EXPECT_TRUE(glyphAt('m', 0, 0, 0xffffff, 0));
+}
+
+TEST_F(ConsoleTest, SixteenBitGlyphsCarryTheMappedColours) {
+  openDisplay(320, 200, 16);
+  createfont();
+  pen(0xff0000);
+  paper(0x00ff00);
+  fprints("A");
+  Uint32 red = SDL_MapRGB(SDLdisplay->format, 255, 0, 0);
+  Uint32 green = SDL_MapRGB(SDLdisplay->format, 0, 255, 0);
+  EXPECT_TRUE(glyphAt('A', 0, 0, red, green));
+  EXPECT_EQ(rrgb(px(3, 3)), 0xf80000);
 }
 
 // ---------------------------------------------------------------- TrueType
