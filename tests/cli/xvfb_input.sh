@@ -147,7 +147,12 @@ wait_phase 10 && xdotool mouseup 3
 if wait_phase 11; then
   xdotool mousemove --window "$W" 150 150
   sleep 0.2
-  for k in c d BackSpace Left Left X Home Delete End exclam Return; do
+  # A held letter goes in once, whatever the key repeat sends meanwhile.
+  xdotool keydown c
+  sleep 0.8
+  xdotool keyup c
+  sleep 0.2
+  for k in d BackSpace Left Left X Home Delete End exclam Return; do
     xdotool key "$k"
     sleep 0.2
   done
