@@ -87,18 +87,11 @@ int grab(int n, int x, int y, int w, int h) {
                        "VODizadad error - grab: CreateRGBSurface failed: %s\n", SDL_GetError());
   // The screen's pixels as they are: its key and alpha apply when it is
   // composited, not here.
-  Uint32 keyFlags = src->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL);
-  Uint32 key = src->format->colorkey;
-  Uint32 alphaFlags = src->flags & (SDL_SRCALPHA | SDL_RLEACCEL);
-  Uint8 alpha = src->format->alpha;
-  if (keyFlags) SDL_SetColorKey(src, 0, 0);
-  if (alphaFlags) SDL_SetAlpha(src, 0, SDL_ALPHA_OPAQUE);
   if (x > -32768 && x < 32768 && y > -32768 && y < 32768) {
+    BarePixels bare(src);
     SDL_Rect from = {(Sint16)x, (Sint16)y, (Uint16)w, (Uint16)h};
     SDL_BlitSurface(src, &from, plain, nullptr);
   }
-  if (keyFlags) SDL_SetColorKey(src, keyFlags, key);
-  if (alphaFlags & SDL_SRCALPHA) SDL_SetAlpha(src, alphaFlags, alpha);
 
   SDL_Surface *keyed = displayPixels(plain);
   if (!keyed) {

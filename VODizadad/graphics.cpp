@@ -131,8 +131,10 @@ int rrgb16(Uint32 p) {
   return (((p >> 11) * 8) << 16) | ((((p >> 5) & 63) * 4) << 8) | ((p & 31) * 8);
 }
 
-int rrgb24(Uint32 p) { return (int)p; }
-int rrgb32(Uint32 p) { return (int)p; }
+int rrgb24(Uint32 p) { return (int)(p & 0xffffff); }
+// SDL's alpha blits may leave the unused top byte of a 32-bit pixel set;
+// the colour is the low 24 bits.
+int rrgb32(Uint32 p) { return (int)(p & 0xffffff); }
 
 int selectPixelRoutines(int bytesPerPixel) {
   switch (bytesPerPixel) {

@@ -6,6 +6,8 @@
 #pragma once
 #include <SDL.h>
 
+#include "graphics.h"
+
 constexpr int IMAGE_SLOTS = 65536;
 
 extern SDL_Surface *SDLimage[IMAGE_SLOTS];    // plain picture of each slot, null = empty
@@ -49,17 +51,45 @@ SDL_Surface *Load_zip_Image(const char *zipfile, const char *datafile, int trans
 SDL_Surface *Map_blob_Image(unsigned char *blob, int bsize, int transparent);
 int Save_Image(const char *datafile, SDL_Surface *image);
 // Make the picture's transparent colour undrawn: the colour key (run-length
-// accelerated) and, on a picture with an alpha channel, alpha 0 on the
-// pixels of that colour, since SDL ignores a key on such a surface.
+// accelerated), or, on a picture with an alpha channel (where SDL ignores
+// a key), alpha 0 on the pixels of that colour.
 void Image_colorkey(SDL_Surface *image);
+// A picture with an alpha channel is drawn by it, without run-length
+// encoding: SDL's encoded alpha blits fill the unused byte of 32-bit
+// targets, which then no longer hold plain colour values.
+void blendByAlpha(SDL_Surface *s);
 // The transparent value of a picture: the global colour in the picture's
 // format, or its top-left pixel value when there is no global colour.
 Uint32 imageKeyValue(SDL_Surface *image);
 // A display-format copy without alpha channel, in which whatever `src`
 // leaves undrawn (alpha 0, or its colour key) carries the copy's colour key.
 SDL_Surface *keyedDisplayCopy(SDL_Surface *src);
+// SDL blends neither pictures with an alpha channel nor 8-bit ones by a
+// per-surface alpha: for those, a 32-bit copy without alpha channel that
+// leaves the same pixels undrawn; null for any other picture.
+SDL_Surface *blendableCopy(SDL_Surface *src);
 // A copy of the pixels alone in the display's format (no key, no alpha).
 SDL_Surface *displayPixels(SDL_Surface *src);
+
+// Pixel routines for a surface's own depth (pictures with an alpha channel
+// are 32-bit whatever the display's depth is).
+GetPixelRoutine pixelReader(SDL_Surface *s);
+PutPixelRoutine pixelWriter(SDL_Surface *s);
+
+// While it lives, blits from the surface copy its bare pixels: its colour
+// key and alpha are off, and put back as they were afterwards.
+class BarePixels {
+ public:
+  explicit BarePixels(SDL_Surface *s);
+  ~BarePixels();
+  BarePixels(const BarePixels &) = delete;
+  BarePixels &operator=(const BarePixels &) = delete;
+
+ private:
+  SDL_Surface *s_;
+  Uint32 keyFlags_, key_, alphaFlags_;
+  Uint8 alpha_;
+};
 
 // Empty every slot and forget the global colour (start-up, shutdown, tests).
 void resetImages();

@@ -178,19 +178,6 @@ void swapSprite0() {
 
 // ---------------------------------------------------------------- collisions
 
-static GetPixelRoutine readerFor(SDL_Surface *s) {
-  switch (s->format->BytesPerPixel) {
-    case 1:
-      return getpixel8;
-    case 2:
-      return getpixel16;
-    case 3:
-      return getpixel24;
-    default:
-      return getpixel32;
-  }
-}
-
 // Undrawn: the transparent value, or alpha 0 on a picture with an alpha
 // channel (where a loaded picture's transparent colour has become alpha 0).
 static bool undrawn(SDL_Surface *s, Uint32 p, Uint32 key) {
@@ -210,7 +197,7 @@ int hit_pixelperfect(SDL_Surface *imga, int xa1, int ya1, int xa2, int ya2, SDL_
   int ax = left - xa1, ay = top - ya1, bx = left - xb1, by = top - yb1;
   int la = lockSurface(imga);
   int lb = imgb == imga ? 0 : lockSurface(imgb);
-  GetPixelRoutine getA = readerFor(imga), getB = readerFor(imgb);
+  GetPixelRoutine getA = pixelReader(imga), getB = pixelReader(imgb);
   Uint32 key = colorkey != -1 ? (Uint32)colorkey : getA(imga, 0, 0);
   int hit = 0;
   for (int row = 0; row < height && !hit; row++)
