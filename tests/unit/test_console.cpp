@@ -332,6 +332,60 @@ TEST_F(ConsoleTest, SixteenBitGlyphsCarryTheMappedColours) {
   EXPECT_EQ(rrgb(px(3, 3)), 0xf80000);
 }
 
+// Random output on screens of random sizes: only the three colours ever
+// appear, and the text position ends on the screen whenever it started on
+// it.  (Memory safety is the sanitizer build's part of the check.)
+TEST_F(ConsoleTest, RandomOutputStaysOnTheScreenInItsColours) {
+  unsigned seed = 12345;
+  auto next = [&](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  // A small display: every scroll refreshes it twice.
+  openDisplay(160, 120, 32);
+  createfont();
+  for (int round = 0; round < 40; round++) {
+    int w = 1 + (int)next(120), h = 1 + (int)next(90);
+    ASSERT_EQ(screenopen(1, w, h, 0, 0, w, h, round % 3 == 0 ? 2 : 0), 0);
+    pen(0xffffff);
+    paper(0);
+    fill(0x000080);
+    for (int op = 0; op < 8; op++) {
+      switch (next(4)) {
+        case 0: {
+          static const int far[] = {0, 3, 70, 1000, -5, 2000000000, -2000000000};
+          locate(far[next(7)] + (int)next(9), far[next(7)] + (int)next(9));
+          break;
+        }
+        case 1:
+        case 2: {
+          std::string text;
+          for (unsigned k = next(150); k > 0; k--) text += (char)(1 + next(255));
+          int startRow = aty();
+          if (next(2))
+            prints(text.c_str());
+          else
+            fprints(text.c_str());
+          if (startRow >= 0 && h >= 13 && w >= 9) {
+            ASSERT_LT(aty(), h / 13) << w << "x" << h;
+            ASSERT_GE(aty(), 0);
+          }
+          break;
+        }
+        default:
+          put_char((unsigned char)next(256));
+      }
+    }
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        Uint32 v = px(x, y);
+        ASSERT_TRUE(v == 0x000080 || v == 0 || v == 0xffffff) << x << "," << y << ": " << v;
+      }
+    screenclose(1);
+    screen(0);
+  }
+}
+
 // ---------------------------------------------------------------- TrueType
 
 class TrueTypeTest : public ConsoleTest {
