@@ -59,17 +59,17 @@ static void basPen() { pushChecked(pen(popOptional(1, -1))); }
 static void basPaper() { pushChecked(paper(popOptional(1, -1))); }
 
 // One text argument, one engine call that reports failures.
-template <int (*Print)(const char *)>
-static void printWith() {
+template <int (*Call)(const char *)>
+static void withText() {
   char *testo = popString();
-  int result = Print(testo);
+  int result = Call(testo);
   eFree(testo);
   pushChecked(result);
 }
 
-static void basFPrints() { printWith<fprints>(); }
-static void basPrints() { printWith<prints>(); }
-static void basSetFont() { printWith<setfont>(); }
+static void basFPrints() { withText<fprints>(); }
+static void basPrints() { withText<prints>(); }
+static void basSetFont() { withText<setfont>(); }
 
 static void basLocate() {
   int y = popInt(), x = popInt();
