@@ -271,10 +271,20 @@ TEST_F(ConsoleTest, CursorBlinksOnTheDisplayButNeverStaysInTheScreen) {
     shown = displayColour(18, 13 + 12) != 0x000080;
   }
   EXPECT_TRUE(shown);
-  // Text printed while the cursor is on leaves only text.
+  // Text printed while the cursor is on leaves only text: the same text
+  // printed with the cursor off gives the same screen.
+  prints("hi");
+  fprints("there");
+  for (int k = 0; k < 3; k++) screenswap();
+  std::vector<Uint32> withCursor = area(0, 0, 640, 480);
+  cursoff();
+  fill(0x000080);
+  locate(2, 1);
   prints("hi");
   fprints("there");
   screenswap();
+  EXPECT_EQ(area(0, 0, 640, 480), withCursor);
+  curson();
   fill(0x000080);
   for (int k = 0; k < 5; k++) screenswap();
   for (Uint32 v : area(0, 0, 640, 480)) {
