@@ -143,7 +143,7 @@ inline const char *peekText(Variant *v, char *buffer) {
   return nullptr;
 }
 
-bool cmpNumbers(int op, Number l, Number r, bool *ok) {
+[[gnu::always_inline]] inline bool cmpNumbers(int op, Number l, Number r, bool *ok) {
   *ok = true;
   switch (op) {
     case CMP_EQ:
@@ -365,8 +365,20 @@ inline Variant *vectorCell(Array *a, Number at) {
   return &arrayElements(a)[i - a->lower[0]];
 }
 
-// Through the node's own form (see learnNumberForm).
-[[gnu::always_inline]] inline Number numberOf(Node *n) { return n->number(n); }
+// Literals and number variables inline, where the value goes straight onto
+// the floating-point stack with no call to empty it around; other nodes
+// through their own form (see learnNumberForm).
+[[gnu::always_inline]] inline Number numberOf(Node *n) {
+  if (n->op == OpFloat) return n->value.fValue;
+  if (n->op == OpVar) {
+    unsigned index = (unsigned)nodeSlot(n);
+    if (index < (unsigned)STACK_SIZE) {
+      Variant *v = follow(&stack[index]);
+      if (v->datatype == DATA_NUMBER) return v->value.number;
+    }
+  }
+  return n->number(n);
+}
 
 // The right operand as a number if it is a constant or a variable that holds
 // a number right now; false when it has to be evaluated.
@@ -426,7 +438,7 @@ inline Number integerDivide(Number l, Number r) {
 
 // A comparison whose right operand is known to give a Number; false (and a
 // report) for an operator code outside 1..6.
-inline Number compareNumbers(int op, Number l, Number r) {
+[[gnu::always_inline]] inline Number compareNumbers(int op, Number l, Number r) {
   bool ok;
   bool result = cmpNumbers(op, l, r, &ok);
   if (!ok) {
