@@ -6,6 +6,7 @@
 #include "array.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -456,8 +457,15 @@ void createStaticArray(Symbol *s) {
     if (elements <= 0x7fffffffLL) elements *= size[k];
   }
   if (elements > 0x7fffffffLL || (unsigned long long)elements * sizeof(Variant) > 0xffffffffULL) {
-    ePrintf(2, "eMalloc: malloc of %u bytes failed:",
-            (unsigned)((unsigned long long)elements * sizeof(Variant)));
+    // The whole request, past 64 bits shown as the largest 64-bit size.
+    unsigned long long bytes = sizeof(Variant);
+    for (int k = 0; k < kept; k++)
+      if (__builtin_mul_overflow(bytes, (unsigned long long)size[k], &bytes)) {
+        bytes = ~0ULL;
+        break;
+      }
+    errno = ENOMEM;  // refused here, as malloc would have refused it
+    ePrintf(2, "eMalloc: malloc of %llu bytes failed:", bytes);
     return;
   }
   Array *a = (Array *)eMalloc(sizeof(Array));
@@ -679,8 +687,9 @@ ArrayCell *addCell(Array *a, char *key) {
 void resizeDynamicArray(Array *a) {
   int size = a->upper[0];
   if (size > (1 << 29)) {
-    ePrintf(2, "eRealloc: realloc of %u bytes failed:",
-            (unsigned)((unsigned long long)size * 2 * sizeof(ArrayCell)));
+    errno = ENOMEM;
+    ePrintf(2, "eRealloc: realloc of %llu bytes failed:",
+            (unsigned long long)size * 2 * sizeof(ArrayCell));
     return;
   }
   int grown = size * 2;

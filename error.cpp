@@ -121,13 +121,13 @@ void expected(const char *what) {
 
 void *eMalloc(size_t size) {
   void *p = malloc(size ? size : 1);
-  if (!p) ePrintf(2, "eMalloc: malloc of %u bytes failed:", (unsigned)size);
+  if (!p) ePrintf(2, "eMalloc: malloc of %zu bytes failed:", size);
   return p;
 }
 
 void *eRealloc(void *block, size_t size) {
   void *p = realloc(block, size ? size : 1);
-  if (!p) ePrintf(2, "eRealloc: realloc of %u bytes failed:", (unsigned)size);
+  if (!p) ePrintf(2, "eRealloc: realloc of %zu bytes failed:", size);
   return p;
 }
 

@@ -35,4 +35,3 @@ int blitClipped(SDL_Surface *src, long long sx, long long sy, long long w, long 
 // Lock a surface if SDL requires it; returns 1 when it was locked.
 int lockSurface(SDL_Surface *s);
 void unlockSurface(SDL_Surface *s, int locked);
-

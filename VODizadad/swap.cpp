@@ -418,7 +418,10 @@ int screencrossfade(int n, int i, int t) {
   endCrossfade(n);
   if (!p_surf_screen[n]) p_surf_screen[n] = hold(scr);
   p_surf_img1[n] = first;
-  p_surf_img2[n] = hold(img);
+  // SDL ignores a per-surface alpha on a picture with an alpha channel;
+  // such a picture is faded in from a copy without one.
+  p_surf_img2[n] = img->format->Amask ? keyedDisplayCopy(img) : hold(img);
+  if (!p_surf_img2[n]) p_surf_img2[n] = hold(img);
   ui_seconds[n] = (Uint32)t;
   ui_time_ms[n] = (Uint32)t * 1000u;
   Uint32 now = SDL_GetTicks();

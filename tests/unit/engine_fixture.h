@@ -1,7 +1,6 @@
 // Shared set-up of the engine unit tests: a dummy-driver display of a chosen
 // depth, a fresh screen table, and helpers that read the pixels a primitive
-// left on the current screen.  The hook table is saved and put back, so a
-// test that plugs in a fake image slot leaves nothing behind.
+// left on the current screen.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -28,9 +27,7 @@ class EngineTest : public ::testing::Test {
     }
     resetEngine();
   }
-  void TearDown() override {
-    resetEngine();
-  }
+  void TearDown() override { resetEngine(); }
   // Open the display and screen 0 at the given depth.
   void openDisplay(int w, int h, int bpp) {
     ASSERT_EQ(setdisplay(w, h, bpp, 1), 0);
@@ -57,5 +54,4 @@ class EngineTest : public ::testing::Test {
   }
   static Uint32 displayPixel(int x, int y) { return getpixel(SDLdisplay, x, y); }
   static int displayColour(int x, int y) { return rrgb(getpixel(SDLdisplay, x, y)); }
-
 };
