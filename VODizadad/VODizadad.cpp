@@ -312,6 +312,9 @@ int terminate() {
     enabledsock = 0;
   }
   if (TTF_WasInit()) TTF_Quit();
+  // Sounds, pitched copies still playing and the music go while the mixer
+  // can still stop them; nothing else would free the copies.
+  resetSounds();
   if (enabledsound) {
     Mix_CloseAudio();
     enabledsound = 0;
