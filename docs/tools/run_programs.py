@@ -113,9 +113,6 @@ def paint(opts, work):
                                ((100, 150), (0, 255, 0), "square outline"),
                                ((5, 5), (255, 255, 255), "white canvas")]:
         check(pixel(x, y) == want, f"{what} at {x},{y} is {pixel(x, y)}, expected {want}")
-    if opts.shots:
-        os.makedirs(opts.shots, exist_ok=True)
-        shutil.copy(os.path.join(work, "paint.bmp"), os.path.join(opts.shots, "paint.bmp"))
 
 
 def soundboard(opts, work):
@@ -167,7 +164,6 @@ def main():
     ap.add_argument("--runtime", required=True)
     ap.add_argument("--names", required=True)
     ap.add_argument("--examples", required=True)
-    ap.add_argument("--shots", help="where to keep the pictures the programs make")
     ap.add_argument("name", choices=sorted(CASES))
     opts = ap.parse_args()
     opts.runtime = os.path.abspath(opts.runtime)
