@@ -52,11 +52,14 @@ static Node *newNode(int op, Node *left, Node *right) {
   // A parse cannot go on without its tree; eMalloc has reported why.
   if (!n) eShutdown(2);
   n->op = op;
+  n->known = 0;
+  n->slot = 0;
   n->value.fValue = 0;
   n->trace = -1;
   n->left = left;
   n->right = right;
   n->next = nullptr;
+  n->number = learnNumberForm;
   return n;
 }
 

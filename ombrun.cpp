@@ -167,8 +167,7 @@ int ombrunMain(int argc, char **argv) {
   }
 
   int result = initialize(audio, socket, defaults);
-  snprintf(fontPath, sizeof fontPath, "%s", OMB_FONT_PATH);
-  if (!fileExist(fontPath)) snprintf(fontPath, sizeof fontPath, "%s", OMB_FONT_FALLBACK);
+  selectDefaultFont();
   if (result != 0) {
     ePrintf(0, "error number %d. Please reinstall Ombrel.\n", result);
     fflush(stdout);

@@ -12,6 +12,7 @@
 
 #include "VODizadad.h"
 #include "common.h"
+#include "image.h"
 #include "screen.h"
 #include "sound.h"
 
@@ -61,7 +62,15 @@ void adopt(int b, unsigned char *memory, int size) {
   banksize[b] = memory ? size : 0;
 }
 
+// Whether SDL may encode the surface and drop its pixel buffer.
+bool mayEncode(const SDL_Surface *s) { return s && (s->flags & (SDL_RLEACCEL | SDL_RLEACCELOK)); }
+
 int layOver(int b, int kind, int n, SDL_Surface *s) {
+  // A run-length encoded surface has no lasting pixel buffer: SDL frees it
+  // after each lock and each encoding.  Keeping the key (or alpha) without
+  // the encoding keeps the pixels where the bank points.
+  if (mayEncode(s)) SDL_SetColorKey(s, s->flags & SDL_SRCCOLORKEY, s->format->colorkey);
+  if (mayEncode(s)) SDL_SetAlpha(s, s->flags & SDL_SRCALPHA, s->format->alpha);
   int locked = lockSurface(s);
   unsigned char *pixels = (unsigned char *)s->pixels;
   long long size = (long long)s->w * s->h * s->format->BytesPerPixel;
@@ -99,6 +108,12 @@ void endBanksOver(int kind, int n) {
     if (st.owner[b] == kind && st.object[b] == n) release(b);
 }
 
+void imageSurfacesChanging(int n, SDL_Surface *plain, SDL_Surface *keyed) {
+  if (!imageSlotValid(n)) return;
+  if (plain != SDLimage[n] || mayEncode(plain)) endBanksOver(BANK_IMAGE, n);
+  if (keyed != SDLimageCC[n] || mayEncode(keyed)) endBanksOver(BANK_IMAGECC, n);
+}
+
 int reservebank(int bank, int size) {
   int b = resolve(bank);
   if (b < 0) return fail(kBadBank);
@@ -117,6 +132,30 @@ int basescreen(int bank, int n) {
   if (n < 0 || n >= SCREENS || !SDLscreen[n] || !SDLscreen_live[n])
     return fail("membank Error:screen not opened ");
   return layOver(b, BANK_SCREEN, n, SDLscreen[n]);
+}
+
+int baseimage(int bank, int n) {
+  int b = resolve(bank);
+  if (b < 0) return fail(kBadBank);
+  SDL_Surface *s = imagePlain(n);
+  if (!s) return fail("membank Error:image not found ");
+  return layOver(b, BANK_IMAGE, n, s);
+}
+
+int baseimageCC(int bank, int n) {
+  int b = resolve(bank);
+  if (b < 0) return fail(kBadBank);
+  SDL_Surface *plain = imagePlain(n);
+  if (!plain || !imageKeyed(n) || !SDLdisplay) return fail("membank Error:image not found ");
+  // The companion is made again from the picture, in the display's format.
+  SDL_Surface *blank = SDL_CreateRGBSurface(SDL_SWSURFACE, plain->w, plain->h, 32, 0, 0, 0, 0);
+  SDL_Surface *keyed = blank ? SDL_DisplayFormat(blank) : nullptr;
+  if (blank) SDL_FreeSurface(blank);
+  if (!keyed) return fail("membank Error:image not found ");
+  blitSurface(plain, nullptr, keyed, nullptr);
+  Image_colorkey(keyed);
+  setImageSurfaces(n, plain, keyed);
+  return layOver(b, BANK_IMAGECC, n, keyed);
 }
 
 int basesound(int bank, int n) {

@@ -3,6 +3,7 @@
 // or over the samples of a sound.  The routines print nothing: a failure
 // sets the engine error state and returns -1.
 #pragma once
+#include <SDL.h>
 
 constexpr int BANKS = 255;
 
@@ -38,3 +39,7 @@ int memcopy(int sbank, int s, int dbank, int d, int size);
 // The owner (a screen, image, colour-keyed image or sound slot) is about
 // to release or replace its memory: every bank laid over it ends (empty).
 void endBanksOver(int kind, int n);
+// Image slot n is about to hold these surfaces: banks over a picture that
+// goes, or that may now be run-length encoded (SDL then drops its pixel
+// buffer at the next blit), end.
+void imageSurfacesChanging(int n, SDL_Surface *plain, SDL_Surface *keyed);

@@ -47,6 +47,15 @@ int fileExist(const char *path) {
   return -1;
 }
 
+void selectDefaultFont() {
+  const char *path = OMB_FONT_FALLBACK;
+  if (fileExist(OMB_FONT_PATH))
+    path = OMB_FONT_PATH;
+  else if (!fileExist(OMB_FONT_FALLBACK) && fileExist(OMB_FONT_SYSTEM))
+    path = OMB_FONT_SYSTEM;
+  snprintf(fontPath, sizeof fontPath, "%s", path);
+}
+
 static Uint32 modeFlags(int mode) {
   const Uint32 base = SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_HWPALETTE | SDL_ANYFORMAT | SDL_SRCALPHA;
   switch (mode) {
@@ -260,8 +269,7 @@ int initialize(int audio, int socket, int defaults) {
     enabledsound = 1;
   }
 
-  snprintf(fontPath, sizeof fontPath, "%s", OMB_FONT_PATH);
-  if (!fileExist(fontPath)) snprintf(fontPath, sizeof fontPath, "%s", OMB_FONT_FALLBACK);
+  selectDefaultFont();
 
   if (TTF_Init() < 0) {
     fprintf(stderr, "Warning: Can't initialize true type %s errror: %s\n", fontPath,

@@ -21,6 +21,8 @@ extern int error_type;                 // 0 none, 1 failure, 2 user stop
 
 #define OMB_FONT_PATH "/opt/Ombrel/share/fonts/ttf/dejavu/DejaVuSans.ttf"
 #define OMB_FONT_FALLBACK "./DejaVuSans.ttf"
+// The same font as the system's font package installs it.
+#define OMB_FONT_SYSTEM "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 int initialize(int audio, int socket, int defaults);
 int terminate();
@@ -42,6 +44,10 @@ int chrono();
 int waitTime(int t);
 // -1 when the named file can be opened for reading, else 0.
 int fileExist(const char *path);
+// Set fontPath to the installed font: the installation path, else a font
+// in the working directory, else the system's copy; when none exists the
+// working-directory name is kept, so the text routines report it.
+void selectDefaultFont();
 
 // Forget the display and every table of the engine without shutting SDL
 // down (tests).

@@ -17,6 +17,7 @@
 static SDL_Surface *toSlotFormat(SDL_Surface *raw, bool alpha, int transparent) {
   SDL_Surface *out = alpha ? SDL_DisplayFormatAlpha(raw) : displayPixels(raw);
   SDL_FreeSurface(raw);
+  blendByAlpha(out);
   if (out && transparent) Image_colorkey(out);
   return out;
 }

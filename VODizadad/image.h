@@ -49,9 +49,13 @@ SDL_Surface *Load_zip_Image(const char *zipfile, const char *datafile, int trans
 SDL_Surface *Map_blob_Image(unsigned char *blob, int bsize, int transparent);
 int Save_Image(const char *datafile, SDL_Surface *image);
 // Make the picture's transparent colour undrawn: the colour key (run-length
-// accelerated) and, on a picture with an alpha channel, alpha 0 on the
-// pixels of that colour, since SDL ignores a key on such a surface.
+// accelerated), or, on a picture with an alpha channel (where SDL ignores
+// a key), alpha 0 on the pixels of that colour.
 void Image_colorkey(SDL_Surface *image);
+// A picture with an alpha channel is drawn by it, without run-length
+// encoding: SDL's encoded alpha blits fill the unused byte of 32-bit
+// targets, which then no longer hold plain colour values.
+void blendByAlpha(SDL_Surface *s);
 // The transparent value of a picture: the global colour in the picture's
 // format, or its top-left pixel value when there is no global colour.
 Uint32 imageKeyValue(SDL_Surface *image);

@@ -11,6 +11,8 @@
 #include "common.h"
 #include "graphics.h"
 #include "image.h"
+#include "membank.h"
+#include "screen.h"
 
 SDL_Surface *SDLimage[IMAGE_SLOTS];    // plain picture per slot
 SDL_Surface *SDLimageCC[IMAGE_SLOTS];  // colour-keyed companion per slot
@@ -26,6 +28,7 @@ void setImageSurfaces(int n, SDL_Surface *plain, SDL_Surface *keyed) {
     if (keyed && keyed != plain) SDL_FreeSurface(keyed);
     return;
   }
+  imageSurfacesChanging(n, plain, keyed);
   SDL_Surface *oldPlain = SDLimage[n], *oldKeyed = SDLimageCC[n];
   SDLimage[n] = plain;
   SDLimageCC[n] = keyed;
@@ -124,12 +127,20 @@ static void clearKeyAlpha(SDL_Surface *s, Uint32 key) {
   unlockSurface(s, locked);
 }
 
+void blendByAlpha(SDL_Surface *s) {
+  if (s && s->format->Amask) SDL_SetAlpha(s, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
+}
+
 void Image_colorkey(SDL_Surface *image) {
   if (!image) return;
   Uint32 key = imageKeyValue(image);
   if (image->format->Amask) {
+    // SDL ignores a colour key on a surface with an alpha channel: the
+    // alpha channel alone carries the transparent colour.
     clearKeyAlpha(image, key);
-    SDL_SetAlpha(image, SDL_SRCALPHA | SDL_RLEACCEL, SDL_ALPHA_OPAQUE);
+    SDL_SetColorKey(image, 0, 0);
+    blendByAlpha(image);
+    return;
   }
   SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
 }
@@ -166,8 +177,38 @@ SDL_Surface *displayPixels(SDL_Surface *src) {
   return out;
 }
 
-SDL_Surface *keyedDisplayCopy(SDL_Surface *src) {
-  SDL_Surface *out = displayPixels(src);
+// Per-surface alpha a.  SDL's run-length blits with alpha fill the unused
+// byte of 32-bit targets, so a translucent picture is not encoded.
+static void translucent(SDL_Surface *s, Uint8 a) {
+  if (s->flags & SDL_SRCCOLORKEY) SDL_SetColorKey(s, SDL_SRCCOLORKEY, s->format->colorkey);
+  SDL_SetAlpha(s, a == SDL_ALPHA_OPAQUE ? 0 : SDL_SRCALPHA, a);
+  if (a == SDL_ALPHA_OPAQUE && (s->flags & SDL_SRCCOLORKEY))
+    SDL_SetColorKey(s, SDL_SRCCOLORKEY | SDL_RLEACCEL, s->format->colorkey);
+}
+
+// Copy src's colours onto out (same size), ignoring src's key and alpha.
+static void copyColours(SDL_Surface *src, SDL_Surface *out) {
+  Uint32 keyFlags = src->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL);
+  Uint32 key = src->format->colorkey;
+  Uint32 alphaFlags = src->flags & (SDL_SRCALPHA | SDL_RLEACCEL);
+  Uint8 alpha = src->format->alpha;
+  SDL_SetColorKey(src, 0, 0);
+  SDL_SetAlpha(src, 0, SDL_ALPHA_OPAQUE);
+  SDL_BlitSurface(src, nullptr, out, nullptr);
+  if (keyFlags) SDL_SetColorKey(src, keyFlags, key);
+  if (alphaFlags & SDL_SRCALPHA) SDL_SetAlpha(src, alphaFlags, alpha);
+}
+
+// A copy of the pixels alone in 32-bit colour (no key, no alpha).
+static SDL_Surface *truePixels(SDL_Surface *src) {
+  SDL_Surface *out =
+      SDL_CreateRGBSurface(SDL_SWSURFACE, src->w, src->h, 32, 0xff0000, 0x00ff00, 0x0000ff, 0);
+  if (out) copyColours(src, out);
+  return out;
+}
+
+// The copy (of src's pixels, in `out`) keyed where src leaves pixels undrawn.
+static SDL_Surface *keyedLike(SDL_Surface *src, SDL_Surface *out) {
   if (!out) return nullptr;
   Uint32 amask = src->format->Amask;
   bool keyed = src->flags & SDL_SRCCOLORKEY;
@@ -197,9 +238,11 @@ SDL_Surface *keyedDisplayCopy(SDL_Surface *src) {
   // A per-surface alpha set by the program carries over; the alpha 0 that
   // SDL leaves on converted alpha-channel pictures does not.
   if (!amask && (src->flags & SDL_SRCALPHA) && src->format->alpha != SDL_ALPHA_OPAQUE)
-    SDL_SetAlpha(out, SDL_SRCALPHA | SDL_RLEACCEL, src->format->alpha);
+    translucent(out, src->format->alpha);
   return out;
 }
+
+SDL_Surface *keyedDisplayCopy(SDL_Surface *src) { return keyedLike(src, displayPixels(src)); }
 
 // ---------------------------------------------------------------- queries
 
@@ -264,11 +307,13 @@ int copyimage(int s, int d) {
 // channel, so such a picture is first turned into one without.
 static SDL_Surface *withSurfaceAlpha(SDL_Surface *s, int a) {
   SDL_Surface *out = s;
-  if (s->format->Amask) {
-    out = keyedDisplayCopy(s);
+  // SDL blends neither pictures with an alpha channel nor 8-bit ones by a
+  // per-surface alpha: those get a 32-bit copy without alpha channel.
+  if (s->format->Amask || s->format->BytesPerPixel == 1) {
+    out = keyedLike(s, truePixels(s));
     if (!out) return nullptr;
   }
-  SDL_SetAlpha(out, SDL_SRCALPHA | SDL_RLEACCEL, (Uint8)(a & 255));
+  translucent(out, (Uint8)(a & 255));
   return out;
 }
 
@@ -330,7 +375,18 @@ static SDL_Surface *sameFormat(SDL_Surface *s, int w, int h) {
                                           f->Bmask, f->Amask);
   if (out && f->palette && out->format->palette)
     SDL_SetPalette(out, SDL_LOGPAL, f->palette->colors, 0, f->palette->ncolors);
-  if (out && f->Amask) SDL_SetAlpha(out, SDL_SRCALPHA | SDL_RLEACCEL, SDL_ALPHA_OPAQUE);
+  blendByAlpha(out);
+  return out;
+}
+
+// The rotozoom library's surfaces carry hidden guard rows (their height is
+// lowered after allocation), which SDL's run-length decoding does not
+// survive: the result is moved into a plain surface of our own.
+static SDL_Surface *adopt(SDL_Surface *s) {
+  if (!s) return nullptr;
+  SDL_Surface *out = sameFormat(s, s->w, s->h);
+  if (out) copyPixels(s, 0, 0, s->w, s->h, out, 0, 0);
+  SDL_FreeSurface(s);
   return out;
 }
 
@@ -365,10 +421,11 @@ int mirrorimage(int n, int x, int y) {
   }
   if (colorkey != -1) {
     Image_colorkey(keyed);
+  } else if (keyed->format->Amask) {
+    // Its alpha channel, mirrored with it, says what is transparent.
+    blendByAlpha(keyed);
   } else if (old->flags & SDL_SRCCOLORKEY) {
-    Uint32 key = old->format->colorkey;
-    if (keyed->format->Amask) SDL_SetAlpha(keyed, SDL_SRCALPHA | SDL_RLEACCEL, SDL_ALPHA_OPAQUE);
-    SDL_SetColorKey(keyed, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
+    SDL_SetColorKey(keyed, SDL_SRCCOLORKEY | SDL_RLEACCEL, old->format->colorkey);
   } else {
     Image_colorkey(keyed);
   }
@@ -390,13 +447,14 @@ int zoomimage(int n, double zoomx, double zoomy) {
   HoldFrame hold;
   bool fits = std::isfinite(zoomx) && std::isfinite(zoomy) &&
               sizeAcceptable(std::fabs(s->w * zoomx) + 1, std::fabs(s->h * zoomy) + 1);
-  SDL_Surface *plain = fits ? zoomSurface(s, zoomx, zoomy, 0) : nullptr;
+  SDL_Surface *plain = fits ? adopt(zoomSurface(s, zoomx, zoomy, 0)) : nullptr;
   if (!plain) {
     if (!fits) SDL_SetError("zoomed size out of range");
     return engineError("VODizadad error - zoomImage: image not found ",
                        "VODizadad error - zoomImage: image not found %s\n", SDL_GetError());
   }
-  SDL_Surface *keyed = SDLimageCC[n] ? zoomSurface(SDLimageCC[n], zoomx, zoomy, 0) : nullptr;
+  blendByAlpha(plain);
+  SDL_Surface *keyed = SDLimageCC[n] ? adopt(zoomSurface(SDLimageCC[n], zoomx, zoomy, 0)) : nullptr;
   if (keyed) Image_colorkey(keyed);
   // Without a new companion the old one stays beside the new picture.
   setImageSurfaces(n, plain, keyed ? keyed : SDLimageCC[n]);
@@ -420,7 +478,7 @@ static SDL_Surface *rotated(SDL_Surface *src, double angle, double zoom) {
     if (keyFlags) SDL_SetColorKey(src, keyFlags, key);
   }
   Uint32 fill = colorkey == -1 ? topLeft(work) : imageKeyValue(work);
-  SDL_Surface *out = rotozoomSurface(work, angle, zoom, 1);
+  SDL_Surface *out = adopt(rotozoomSurface(work, angle, zoom, 1));
   SDL_Surface *mask = out ? sameFormat(work, work->w, work->h) : nullptr;
   if (mask) {
     SDL_SetAlpha(mask, 0, SDL_ALPHA_OPAQUE);
@@ -440,6 +498,7 @@ static SDL_Surface *rotated(SDL_Surface *src, double angle, double zoom) {
     SDL_FreeSurface(mask);
   }
   if (work != src) SDL_FreeSurface(work);
+  blendByAlpha(out);
   return out;
 }
 

@@ -188,12 +188,26 @@ int put_char(unsigned char n) {
   return 0;
 }
 
-// Cursor switched off for the time of an output, and on again after it.
-static bool cursorPause() {
+// Cursor switches of the current screen, restarting the animation: on
+// takes an unlit cursor (state 0) to "switched on", off a shown one (2) to
+// "being switched off"; the next refresh completes either.  `always`
+// switches on from any state.
+static void cursorOn(bool always = false) {
   int cs = c_screen;
-  if (cursore_state[cs] == 0) return false;
+  if (always || cursore_state[cs] == 0) cursore_state[cs] = 1;
+  cursore_anim[cs] = 0;
+}
+
+static void cursorOff() {
+  int cs = c_screen;
   if (cursore_state[cs] == 2) cursore_state[cs] = 3;
   cursore_anim[cs] = 0;
+}
+
+// Cursor switched off for the time of an output, and on again after it.
+static bool cursorPause() {
+  if (cursore_state[c_screen] == 0) return false;
+  cursorOff();
   screenswap();
   autotimer();
   return true;
@@ -201,9 +215,7 @@ static bool cursorPause() {
 
 static void cursorResume(bool wasOn) {
   if (!wasOn) return;
-  int cs = c_screen;
-  if (cursore_state[cs] == 0) cursore_state[cs] = 1;
-  cursore_anim[cs] = 0;
+  cursorOn();
   screenswap();
   autotimer();
 }
@@ -244,21 +256,13 @@ int atx() { return stx[c_screen]; }
 int aty() { return sty[c_screen]; }
 
 int curson() {
-  int cs = c_screen;
-  if (cursore_state[cs] == 0) {
-    cursore_state[cs] = 1;
-    cursore_anim[cs] = 0;
-  }
+  cursorOn();
   screenswap();
   return autotimer() ? -1 : 0;
 }
 
 int cursoff() {
-  int cs = c_screen;
-  if (cursore_state[cs] == 2) {
-    cursore_state[cs] = 3;
-    cursore_anim[cs] = 0;
-  }
+  cursorOff();
   screenswap();
   return autotimer() ? -1 : 0;
 }
@@ -418,14 +422,12 @@ int inputs(const char *request, char *defs) {
     put_char(13);
   } else {
     fprints(request);
-    cursore_state[cs] = 1;
-    cursore_anim[cs] = 0;
+    cursorOn(true);
     screenswap();
     autotimer();
     status = _input(defs, stx[cs], sty[cs], kWorkSize);
     put_char(13);
-    if (cursore_state[cs] == 2) cursore_state[cs] = 3;
-    cursore_anim[cs] = 0;
+    cursorOff();
     screenswap();
   }
   autoback(savedBack);
@@ -441,14 +443,12 @@ int zoneinputs(int x, int y, int l, char *defs) {
     put_char(13);
   } else {
     locate(x, y);
-    cursore_state[cs] = 1;
-    cursore_anim[cs] = 0;
+    cursorOn(true);
     screenswap();
     autotimer();
     status = _input(defs, x, y, l);
     put_char(13);
-    if (cursore_state[cs] == 2) cursore_state[cs] = 3;
-    cursore_anim[cs] = 0;
+    cursorOff();
     screenswap();
   }
   if (status == -1) return -1;

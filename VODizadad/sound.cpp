@@ -45,10 +45,12 @@ int disabledWarning() {
 }
 
 // Release a sample.  With the mixer closed nothing can be playing it, and
-// the mixer is not called; the chunk is laid out as the mixer's own.
+// the mixer is not called; the chunk is laid out as the mixer's own.  The
+// device itself is asked, not the flag, so a sample is never freed under
+// a mixer that is still playing it.
 void freeChunk(Mix_Chunk *c) {
   if (!c) return;
-  if (enabledsound) {
+  if (Mix_QuerySpec(nullptr, nullptr, nullptr)) {
     Mix_FreeChunk(c);
     return;
   }

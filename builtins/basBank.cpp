@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "builtin.h"
-#include "builtins/basNotYet.h"
 #include "error.h"
 #include "membank.h"
 #include "stack.h"
@@ -50,8 +49,17 @@ static void basReserveBank() {
   pushBank(reservebank(bank, size));
 }
 
-OMB_NOT_YET(basBaseImage, "BaseImage")
-OMB_NOT_YET(basBaseImageCC, "BaseImageCC")
+static void basBaseImage() {
+  int n = popInt();
+  int bank = popInt();
+  pushBank(baseimage(bank, n));
+}
+
+static void basBaseImageCC() {
+  int n = popInt();
+  int bank = popInt();
+  pushBank(baseimageCC(bank, n));
+}
 
 static void basBaseScreen() {
   int n = popInt();

@@ -42,13 +42,6 @@ static void basText() {
   pushChecked(result);
 }
 
-static void basSetFont() {
-  char *path = popString();
-  int result = setfont(path);
-  eFree(path);
-  pushChecked(result);
-}
-
 static void basGetFont() { pushStringCopy(getfont()); }
 
 static void basTextRender() {
@@ -64,19 +57,18 @@ static void basTextRender() {
 static void basPen() { pushChecked(pen(popOptional(1, -1))); }
 static void basPaper() { pushChecked(paper(popOptional(1, -1))); }
 
-static void basFPrints() {
+// One text argument, one engine call that reports failures.
+template <int (*Print)(const char *)>
+static void printWith() {
   char *testo = popString();
-  int result = fprints(testo);
+  int result = Print(testo);
   eFree(testo);
   pushChecked(result);
 }
 
-static void basPrints() {
-  char *testo = popString();
-  int result = prints(testo);
-  eFree(testo);
-  pushChecked(result);
-}
+static void basFPrints() { printWith<fprints>(); }
+static void basPrints() { printWith<prints>(); }
+static void basSetFont() { printWith<setfont>(); }
 
 static void basLocate() {
   int y = popInt(), x = popInt();

@@ -81,7 +81,7 @@ class Run:
         self.left, self.right, self.seconds = left, right, seconds
 
 
-def run(work, program, args=(), delay=20, audio=True, timeout=30):
+def run(work, program, args=(), delay=20, audio=True, timeout=30, device=True):
     path = os.path.join(work, "prog.ombsrc")
     with open(path, "w") as f:
         f.write(program)
@@ -93,6 +93,9 @@ def run(work, program, args=(), delay=20, audio=True, timeout=30):
     os.makedirs(env["TMPDIR"], exist_ok=True)
     if audio:
         env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=raw, SDL_DISKAUDIODELAY=str(delay))
+    if not device:  # nothing to play on: no driver named, no server to reach
+        for name in ("SDL_AUDIODRIVER", "PULSE_SERVER", "AUDIODEV", "XDG_RUNTIME_DIR"):
+            env.pop(name, None)
     start = time.monotonic()
     proc = subprocess.run([RUNTIME, "--nodebug", *args, "prog.ombsrc"], cwd=work,
                           capture_output=True, env=env, timeout=timeout)
@@ -415,10 +418,14 @@ print loadzipmusic("media.zip", "none.ogg")
 print loadzipsound("media.zip", "a.wav", 1024)
 playsound(9, 0)
 wait(40)
+print playmusic(0)
+wait(40)
+stopmusic()
+wait(40)
 """)
     # the archive reader tells on standard output what it could not find
     out = [line for line in r.out if "ould not find" not in line and "file not found" not in line]
-    check("zip", out == ["1 9", "0 1", "-1 0", "-1", "-1"], f"stdout {r.out!r}")
+    check("zip", out == ["1 9", "0 1", "-1 0", "-1", "-1", "0"], f"stdout {r.out!r}")
     check("zip", r.status == 0, f"status {r.status}")
     for text in ("loadZipSound: sound 'none.wav' not found in file 'media.zip' \n",
                  "loadZipMusic: music 'none.ogg' not found in file 'media.zip' \n",
@@ -426,6 +433,10 @@ wait(40)
         check("zip", text in r.err, f"stderr lacks {text!r}")
     check("zip", os.listdir(os.path.join(work, "tmp")) == [], "extracted music left behind")
     check("zip", segments(r.left)[1:2] == [(2500, 2205)], "the zipped sound did not play")
+    # the music was read from its extracted copy, deleted right after loading
+    runs = nonzero_runs(r.left, 2000)
+    hz = crossings_hz(r.left[runs[-1][0]:runs[-1][1]]) if len(runs) >= 2 else 0
+    check("zip", 630 < hz < 690, f"zipped music: {len(runs)} stretches, {hz:.0f} Hz")
 
 
 # ---------------------------------------------------------------- no sound
@@ -453,11 +464,23 @@ def case_nosound(work):
     check("nosound", r.seconds < 5, f"took {r.seconds:.1f} s")
 
 
+def case_no_device(work):
+    if os.path.exists("/dev/snd") or os.path.exists("/dev/dsp"):
+        print("no_device: skipped, this machine has a sound device")
+        return
+    write_wav(os.path.join(work, "a.wav"), dc(4000, 441))
+    r = run(work, NOSOUND_PROGRAM, audio=False, device=False, timeout=10)
+    expect_out("no_device", r, ["1 0 0 0", "0 0 0", "00000", "0000", "0000000", "0 0 -1"])
+    check("no_device", r.err.startswith("Warning: Can't set 44100 Hz 16-bit stereo audio\n"
+                                        "- Reason: No available audio device\n"), repr(r.err[:200]))
+    check("no_device", r.seconds < 5, f"took {r.seconds:.1f} s")
+
+
 GROUPS = {
     "play": [case_tone_stops, case_volume_and_mix, case_pause_resume, case_position],
     "samples": [case_pitch, case_bank_over_sound, case_copy_and_save],
     "music": [case_music, case_fade, case_zip],
-    "nosound": [case_nosound],
+    "nosound": [case_nosound, case_no_device],
 }
 
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Sound with the mixer closed:
-# with --nosound every routine answers at once with its warning and never
-# reaches the mixer.
+# with --nosound or no device every routine answers at once with its warning,
+# never reaching the mixer.
 # The cases are in sound_capture.py; needs python3 and sox.
 # usage: sound_nosound.sh <ombrun> <tests dir>
 PY=/usr/bin/python3
