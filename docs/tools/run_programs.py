@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_examples import SKIP, read_names, words_of  # noqa: E402
+from run_examples import SKIP, examples_of, read_names, words_of  # noqa: E402
 
 
 class Failure(Exception):
@@ -155,7 +155,19 @@ def wordcount(opts, work):
     check(out == ["cannot read missing.txt"], f"missing file: {out}")
 
 
-CASES = {"bouncing": bouncing, "letters": letters, "paint": paint, "soundboard": soundboard,
+def hello(opts, work):
+    # The manual shows this program with its output: both must stay the same.
+    page = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "getting-started.md")
+    shown = [e for e in examples_of(page, "getting-started") if e[0] == "getting-started/a-first-program"]
+    check(shown, "the manual lost its first program")
+    _, code, _, expected = shown[0]
+    source = open(os.path.join(work, "hello.ombsrc"), encoding="latin-1").read()
+    check(source == code, "examples/hello.ombsrc differs from the program the manual shows")
+    out = run(opts, work, "hello.ombsrc", [])
+    check(out == expected, f"output {out}, the manual shows {expected}")
+
+
+CASES = {"hello": hello, "bouncing": bouncing, "letters": letters, "paint": paint, "soundboard": soundboard,
          "chat": chat, "wordcount": wordcount}
 
 
