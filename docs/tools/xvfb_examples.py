@@ -17,7 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_programs import Failure, check, read_bmp  # noqa: E402
+from run_programs import Failure, check, finish, read_bmp  # noqa: E402
 
 
 class Display:
@@ -62,16 +62,6 @@ class Display:
 def start(display, opts, work, name, args):
     return subprocess.Popen([opts.runtime, name + ".ombsrc"] + args, cwd=work, env=display.env,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
-
-
-def finish(proc, timeout=30):
-    try:
-        out, err = proc.communicate(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        out, err = proc.communicate()
-        raise Failure(f"no exit within {timeout} s\n{err.decode('latin-1')}")
-    return proc.returncode, out.decode("latin-1"), err.decode("latin-1")
 
 
 def letters(display, opts, work):
