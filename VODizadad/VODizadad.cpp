@@ -314,6 +314,9 @@ int terminate() {
     enabledsock = 0;
   }
   if (TTF_WasInit()) TTF_Quit();
+  // Sounds, pitch copies and music go before the mixer closes, so nothing
+  // the mixer might still play is left behind at exit.
+  resetSounds();
   if (enabledsound) {
     Mix_CloseAudio();
     enabledsound = 0;

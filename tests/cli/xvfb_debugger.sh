@@ -14,32 +14,9 @@ TESTS=$(readlink -f "$2")
 FONT="$TESTS/../VODizadad/font_table.cpp"
 READ="$TESTS/cli/screentext.py"
 fail=0
-work=$(mktemp -d)
-XVFB_PID=
-PROG_PID=
-cleanup() {
-  [ -n "$PROG_PID" ] && kill -9 "$PROG_PID" 2>/dev/null
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
-
-for tool in Xvfb xdotool import /usr/bin/convert python3; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-
-exec 3>display
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset >xvfb.log 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 200); do [ -s display ] && break; sleep 0.05; done
-[ -s display ] || { echo "FAIL: Xvfb did not start"; cat xvfb.log; exit 1; }
-DISPLAY=:$(head -1 display)
-export DISPLAY
+. "$TESTS/cli/lib/xvfb.sh"
+start_xvfb
+command -v python3 >/dev/null 2>&1 || { echo "FAIL: python3 is not installed"; exit 1; }
 
 # Line numbers matter: the listing shows lines 8 to 10 around the error.
 cat >prog.ombsrc <<'EOF'
