@@ -25,6 +25,7 @@
 #include "socket.h"
 #include "sound.h"
 #include "sprite.h"
+#include "video_mpeg.h"
 
 SDL_Surface *SDLdisplay = nullptr;  // display surface
 int display_mode = 1;               // last requested display mode
@@ -307,6 +308,7 @@ int initialize(int audio, int socket, int defaults) {
 int terminate() {
   closeAllSockets();
   closeAllCd();
+  closempeg();
   if (enabledsock) {
     SDLNet_Quit();
     enabledsock = 0;

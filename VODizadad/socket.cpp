@@ -88,6 +88,20 @@ void formatAddress(char *buf, Uint32 host) {
   snprintf(buf, SOCK_ADDRESS, "%d.%d.%d.%d\n", b[0], b[1], b[2], b[3]);
 }
 
+// Resolve `host` (none: the wildcard address of a server) and open a socket
+// in the lowest free slot.  Returns the slot, 0 when opening failed, -1 when
+// every slot is in use or the name cannot be resolved.
+int openInSlot(const char *host, int port, const char *description, const char *format) {
+  int s = freeSlot();
+  if (!s) return tableFull();
+  IPaddress ip;
+  SDL_ClearError();
+  if (SDLNet_ResolveHost(&ip, host, (Uint16)port) == -1)
+    return engineError(description, format, libraryError("Couldn't resolve host"));
+  SDLsock[s] = SDLNet_TCP_Open(&ip);
+  return SDLsock[s] ? s : 0;
+}
+
 }  // namespace
 
 int isenabledsock() { return enabledsock; }
@@ -98,16 +112,8 @@ int getfreesock() {
 }
 
 int opensock(int port) {
-  int s = freeSlot();
-  if (!s) return tableFull();
-  IPaddress ip;
-  SDL_ClearError();
-  if (SDLNet_ResolveHost(&ip, nullptr, (Uint16)port) == -1)
-    return engineError("VODizadad error - openSock: SDLNet_ResolveHost  ",
-                       "VODizadad error - openSock: SDLNet_ResolveHost: %s\n",
-                       libraryError("Couldn't resolve host"));
-  SDLsock[s] = SDLNet_TCP_Open(&ip);
-  return SDLsock[s] ? s : 0;
+  return openInSlot(nullptr, port, "VODizadad error - openSock: SDLNet_ResolveHost  ",
+                    "VODizadad error - openSock: SDLNet_ResolveHost: %s\n");
 }
 
 int acceptsock(int server) {
@@ -124,16 +130,8 @@ int isserverready(int s) { return ready(s); }
 int isclientready(int s) { return ready(s); }
 
 int connectsock(const char *host, int port) {
-  int s = freeSlot();
-  if (!s) return tableFull();
-  IPaddress ip;
-  SDL_ClearError();
-  if (SDLNet_ResolveHost(&ip, host ? host : "", (Uint16)port) == -1)
-    return engineError("VODizadad error - connectSock: SDLNet_ResolveHost ",
-                       "VODizadad error - connectSock: SDLNet_ResolveHost: %s\n",
-                       libraryError("Couldn't resolve host"));
-  SDLsock[s] = SDLNet_TCP_Open(&ip);
-  return SDLsock[s] ? s : 0;
+  return openInSlot(host ? host : "", port, "VODizadad error - connectSock: SDLNet_ResolveHost ",
+                    "VODizadad error - connectSock: SDLNet_ResolveHost: %s\n");
 }
 
 int closesock(int s) {
