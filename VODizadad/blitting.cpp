@@ -13,9 +13,9 @@ static SDL_Surface *currentScreen() {
 static int paste(int x, int y, int n, SDL_Surface *picture) {
   SDL_Surface *dst = currentScreen();
   if (dst) {
-    SDL_Rect to = {(Sint16)(x - SDL_hsx[n]), (Sint16)(y - SDL_hsy[n]), 0, 0};
     // Far outside the screen the 16-bit position would wrap back onto it.
-    int tx = x - SDL_hsx[n], ty = y - SDL_hsy[n];
+    long long tx = (long long)x - SDL_hsx[n], ty = (long long)y - SDL_hsy[n];
+    SDL_Rect to = {(Sint16)tx, (Sint16)ty, 0, 0};
     if (tx > -32768 && tx < 32768 && ty > -32768 && ty < 32768)
       blitSurface(picture, nullptr, dst, &to);
   }
@@ -87,18 +87,11 @@ int grab(int n, int x, int y, int w, int h) {
                        "VODizadad error - grab: CreateRGBSurface failed: %s\n", SDL_GetError());
   // The screen's pixels as they are: its key and alpha apply when it is
   // composited, not here.
-  Uint32 keyFlags = src->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL);
-  Uint32 key = src->format->colorkey;
-  Uint32 alphaFlags = src->flags & (SDL_SRCALPHA | SDL_RLEACCEL);
-  Uint8 alpha = src->format->alpha;
-  if (keyFlags) SDL_SetColorKey(src, 0, 0);
-  if (alphaFlags) SDL_SetAlpha(src, 0, SDL_ALPHA_OPAQUE);
   if (x > -32768 && x < 32768 && y > -32768 && y < 32768) {
+    BarePixels bare(src);
     SDL_Rect from = {(Sint16)x, (Sint16)y, (Uint16)w, (Uint16)h};
     SDL_BlitSurface(src, &from, plain, nullptr);
   }
-  if (keyFlags) SDL_SetColorKey(src, keyFlags, key);
-  if (alphaFlags & SDL_SRCALPHA) SDL_SetAlpha(src, alphaFlags, alpha);
 
   SDL_Surface *keyed = displayPixels(plain);
   if (!keyed) {

@@ -59,16 +59,12 @@ SDL_Surface *Map_blob_Image(unsigned char *blob, int bsize, int transparent) {
 int Save_Image(const char *datafile, SDL_Surface *image) {
   // The file holds the picture's colours: neither its key nor its alpha
   // may blend it into the black of SDL's conversion.
-  Uint32 keyFlags = image->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL);
-  Uint32 key = image->format->colorkey;
-  Uint32 alphaFlags = image->flags & (SDL_SRCALPHA | SDL_RLEACCEL);
-  Uint8 alpha = image->format->alpha;
-  SDL_SetColorKey(image, 0, 0);
-  SDL_SetAlpha(image, 0, SDL_ALPHA_OPAQUE);
-  SDL_RWops *rw = SDL_RWFromFile(datafile, "wb");
-  int result = rw ? SDL_SaveBMP_RW(image, rw, 1) : -1;
-  if (keyFlags) SDL_SetColorKey(image, keyFlags, key);
-  if (alphaFlags & SDL_SRCALPHA) SDL_SetAlpha(image, alphaFlags, alpha);
+  int result;
+  {
+    BarePixels bare(image);
+    SDL_RWops *rw = SDL_RWFromFile(datafile, "wb");
+    result = rw ? SDL_SaveBMP_RW(image, rw, 1) : -1;
+  }
   if (result != 0)
     return engineError("Can't save image \n", "Can't save image %s: %s\n", datafile,
                        SDL_GetError());

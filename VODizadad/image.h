@@ -6,12 +6,21 @@
 #pragma once
 #include <SDL.h>
 
+#include "graphics.h"
+
 constexpr int IMAGE_SLOTS = 65536;
 
 extern SDL_Surface *SDLimage[IMAGE_SLOTS];    // plain picture of each slot, null = empty
 extern SDL_Surface *SDLimageCC[IMAGE_SLOTS];  // the same picture without its transparent colour
 extern int SDL_hsx[IMAGE_SLOTS], SDL_hsy[IMAGE_SLOTS];  // hotspot of each slot
 extern int colorkey;  // global transparent colour (display pixel value), -1 = per picture
+
+// a + b held within int: positions minus hotspots and plus sizes come from
+// the program and may lie anywhere.
+inline int saturatedSum(long long a, long long b) {
+  long long v = a + b;
+  return v > 2147483647LL ? 2147483647 : v < -2147483647LL - 1 ? (int)(-2147483647LL - 1) : (int)v;
+}
 
 inline bool imageSlotValid(int n) { return n >= 0 && n < IMAGE_SLOTS; }
 // Plain / keyed picture of slot n; null when n is outside the table or the slot is empty.
@@ -62,8 +71,32 @@ Uint32 imageKeyValue(SDL_Surface *image);
 // A display-format copy without alpha channel, in which whatever `src`
 // leaves undrawn (alpha 0, or its colour key) carries the copy's colour key.
 SDL_Surface *keyedDisplayCopy(SDL_Surface *src);
+// SDL blends neither pictures with an alpha channel nor 8-bit ones by a
+// per-surface alpha: for those, a 32-bit copy without alpha channel that
+// leaves the same pixels undrawn; null for any other picture.
+SDL_Surface *blendableCopy(SDL_Surface *src);
 // A copy of the pixels alone in the display's format (no key, no alpha).
 SDL_Surface *displayPixels(SDL_Surface *src);
+
+// Pixel routines for a surface's own depth (pictures with an alpha channel
+// are 32-bit whatever the display's depth is).
+GetPixelRoutine pixelReader(SDL_Surface *s);
+PutPixelRoutine pixelWriter(SDL_Surface *s);
+
+// While it lives, blits from the surface copy its bare pixels: its colour
+// key and alpha are off, and put back as they were afterwards.
+class BarePixels {
+ public:
+  explicit BarePixels(SDL_Surface *s);
+  ~BarePixels();
+  BarePixels(const BarePixels &) = delete;
+  BarePixels &operator=(const BarePixels &) = delete;
+
+ private:
+  SDL_Surface *s_;
+  Uint32 keyFlags_, key_, alphaFlags_;
+  Uint8 alpha_;
+};
 
 // Empty every slot and forget the global colour (start-up, shutdown, tests).
 void resetImages();

@@ -60,9 +60,22 @@ static int quietFailure(const char *description) {
 
 // ---------------------------------------------------------------- pixels
 
-// Pixel routines for the surface's own depth: pictures with an alpha
-// channel are 32-bit whatever the display's depth is.
-static GetPixelRoutine getterFor(SDL_Surface *s) {
+BarePixels::BarePixels(SDL_Surface *s)
+    : s_(s),
+      keyFlags_(s->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL)),
+      key_(s->format->colorkey),
+      alphaFlags_(s->flags & (SDL_SRCALPHA | SDL_RLEACCEL)),
+      alpha_(s->format->alpha) {
+  if (keyFlags_ & SDL_SRCCOLORKEY) SDL_SetColorKey(s, 0, 0);
+  if (alphaFlags_ & SDL_SRCALPHA) SDL_SetAlpha(s, 0, SDL_ALPHA_OPAQUE);
+}
+
+BarePixels::~BarePixels() {
+  if (keyFlags_ & SDL_SRCCOLORKEY) SDL_SetColorKey(s_, keyFlags_, key_);
+  if (alphaFlags_ & SDL_SRCALPHA) SDL_SetAlpha(s_, alphaFlags_, alpha_);
+}
+
+GetPixelRoutine pixelReader(SDL_Surface *s) {
   switch (s->format->BytesPerPixel) {
     case 1:
       return getpixel8;
@@ -75,7 +88,7 @@ static GetPixelRoutine getterFor(SDL_Surface *s) {
   }
 }
 
-static PutPixelRoutine putterFor(SDL_Surface *s) {
+PutPixelRoutine pixelWriter(SDL_Surface *s) {
   switch (s->format->BytesPerPixel) {
     case 1:
       return putpixel8;
@@ -95,7 +108,7 @@ static bool sameLayout(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
 
 static Uint32 topLeft(SDL_Surface *s) {
   int locked = lockSurface(s);
-  Uint32 v = getterFor(s)(s, 0, 0);
+  Uint32 v = pixelReader(s)(s, 0, 0);
   unlockSurface(s, locked);
   if (s->format->BytesPerPixel == 1) v &= 0xff;
   if (s->format->BytesPerPixel == 2) v &= 0xffff;
@@ -150,13 +163,8 @@ void Image_colorkey(SDL_Surface *image) {
 // direct path would repeat the first pixel over the whole picture.
 SDL_Surface *displayPixels(SDL_Surface *src) {
   if (!SDLdisplay) return nullptr;
-  Uint32 keyFlags = src->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL);
-  Uint32 key = src->format->colorkey;
-  Uint32 alphaFlags = src->flags & (SDL_SRCALPHA | SDL_RLEACCEL);
-  Uint8 alpha = src->format->alpha;
-  SDL_SetColorKey(src, 0, 0);
-  SDL_SetAlpha(src, 0, SDL_ALPHA_OPAQUE);
   SDL_Surface *out = nullptr;
+  BarePixels bare(src);
   if (SDLdisplay->format->BytesPerPixel == 1 && src->format->BytesPerPixel == 4) {
     SDL_Surface *mid =
         SDL_CreateRGBSurface(SDL_SWSURFACE, src->w, src->h, 24, 0xff0000, 0x00ff00, 0x0000ff, 0);
@@ -168,8 +176,6 @@ SDL_Surface *displayPixels(SDL_Surface *src) {
   } else {
     out = SDL_DisplayFormat(src);
   }
-  if (keyFlags) SDL_SetColorKey(src, keyFlags, key);
-  if (alphaFlags & SDL_SRCALPHA) SDL_SetAlpha(src, alphaFlags, alpha);
   if (out) {
     SDL_SetColorKey(out, 0, 0);
     SDL_SetAlpha(out, 0, SDL_ALPHA_OPAQUE);
@@ -188,15 +194,8 @@ static void translucent(SDL_Surface *s, Uint8 a) {
 
 // Copy src's colours onto out (same size), ignoring src's key and alpha.
 static void copyColours(SDL_Surface *src, SDL_Surface *out) {
-  Uint32 keyFlags = src->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL);
-  Uint32 key = src->format->colorkey;
-  Uint32 alphaFlags = src->flags & (SDL_SRCALPHA | SDL_RLEACCEL);
-  Uint8 alpha = src->format->alpha;
-  SDL_SetColorKey(src, 0, 0);
-  SDL_SetAlpha(src, 0, SDL_ALPHA_OPAQUE);
+  BarePixels bare(src);
   SDL_BlitSurface(src, nullptr, out, nullptr);
-  if (keyFlags) SDL_SetColorKey(src, keyFlags, key);
-  if (alphaFlags & SDL_SRCALPHA) SDL_SetAlpha(src, alphaFlags, alpha);
 }
 
 // A copy of the pixels alone in 32-bit colour (no key, no alpha).
@@ -213,8 +212,8 @@ static SDL_Surface *keyedLike(SDL_Surface *src, SDL_Surface *out) {
   Uint32 amask = src->format->Amask;
   bool keyed = src->flags & SDL_SRCCOLORKEY;
   Uint32 key = src->format->colorkey;
-  GetPixelRoutine get = getterFor(src);
-  PutPixelRoutine put = putterFor(out);
+  GetPixelRoutine get = pixelReader(src);
+  PutPixelRoutine put = pixelWriter(out);
   bool found = false;
   Uint32 outKey = 0;
   int ls = lockSurface(src), lo = lockSurface(out);
@@ -243,6 +242,11 @@ static SDL_Surface *keyedLike(SDL_Surface *src, SDL_Surface *out) {
 }
 
 SDL_Surface *keyedDisplayCopy(SDL_Surface *src) { return keyedLike(src, displayPixels(src)); }
+
+SDL_Surface *blendableCopy(SDL_Surface *src) {
+  if (!src->format->Amask && src->format->BytesPerPixel != 1) return nullptr;
+  return keyedLike(src, truePixels(src));
+}
 
 // ---------------------------------------------------------------- queries
 
@@ -310,7 +314,7 @@ static SDL_Surface *withSurfaceAlpha(SDL_Surface *s, int a) {
   // SDL blends neither pictures with an alpha channel nor 8-bit ones by a
   // per-surface alpha: those get a 32-bit copy without alpha channel.
   if (s->format->Amask || s->format->BytesPerPixel == 1) {
-    out = keyedLike(s, truePixels(s));
+    out = blendableCopy(s);
     if (!out) return nullptr;
   }
   translucent(out, (Uint8)(a & 255));
@@ -393,8 +397,8 @@ static SDL_Surface *adopt(SDL_Surface *s) {
 static SDL_Surface *mirrored(SDL_Surface *s, int mx, int my) {
   SDL_Surface *out = sameFormat(s, s->w, s->h);
   if (!out) return nullptr;
-  GetPixelRoutine get = getterFor(s);
-  PutPixelRoutine put = putterFor(out);
+  GetPixelRoutine get = pixelReader(s);
+  PutPixelRoutine put = pixelWriter(out);
   int ls = lockSurface(s), lo = lockSurface(out);
   for (int py = 0; py < s->h; py++)
     for (int px = 0; px < s->w; px++)
@@ -433,6 +437,23 @@ int mirrorimage(int n, int x, int y) {
   return 0;
 }
 
+// The rotozoom library works on 8- and 32-bit pictures and gives others
+// an alpha channel, which SDL blends inexactly onto 16- and 24-bit
+// screens: they are transformed from a 32-bit copy without one.
+static SDL_Surface *workingCopy(SDL_Surface *src) {
+  int bpp = src->format->BytesPerPixel;
+  return bpp == 1 || bpp == 4 ? src : truePixels(src);
+}
+
+static SDL_Surface *zoomed(SDL_Surface *src, double zoomx, double zoomy) {
+  SDL_Surface *work = workingCopy(src);
+  if (!work) return nullptr;
+  SDL_Surface *out = adopt(zoomSurface(work, zoomx, zoomy, 0));
+  if (work != src) SDL_FreeSurface(work);
+  blendByAlpha(out);
+  return out;
+}
+
 // Sizes SDL 1.2 cannot hold, or that would take more memory than any
 // picture sensibly needs, are refused before the library is asked.
 static bool sizeAcceptable(double w, double h) {
@@ -447,14 +468,13 @@ int zoomimage(int n, double zoomx, double zoomy) {
   HoldFrame hold;
   bool fits = std::isfinite(zoomx) && std::isfinite(zoomy) &&
               sizeAcceptable(std::fabs(s->w * zoomx) + 1, std::fabs(s->h * zoomy) + 1);
-  SDL_Surface *plain = fits ? adopt(zoomSurface(s, zoomx, zoomy, 0)) : nullptr;
+  SDL_Surface *plain = fits ? zoomed(s, zoomx, zoomy) : nullptr;
   if (!plain) {
     if (!fits) SDL_SetError("zoomed size out of range");
     return engineError("VODizadad error - zoomImage: image not found ",
                        "VODizadad error - zoomImage: image not found %s\n", SDL_GetError());
   }
-  blendByAlpha(plain);
-  SDL_Surface *keyed = SDLimageCC[n] ? adopt(zoomSurface(SDLimageCC[n], zoomx, zoomy, 0)) : nullptr;
+  SDL_Surface *keyed = SDLimageCC[n] ? zoomed(SDLimageCC[n], zoomx, zoomy) : nullptr;
   if (keyed) Image_colorkey(keyed);
   // Without a new companion the old one stays beside the new picture.
   setImageSurfaces(n, plain, keyed ? keyed : SDLimageCC[n]);
@@ -465,18 +485,9 @@ int zoomimage(int n, double zoomx, double zoomy) {
 // must hold the transparent colour.  A rotated copy of an all-set mask
 // shows which pixels the picture covers.
 static SDL_Surface *rotated(SDL_Surface *src, double angle, double zoom) {
-  SDL_Surface *work = src;
-  int bpp = src->format->BytesPerPixel;
-  if (bpp != 1 && bpp != 4) {
-    work = SDL_CreateRGBSurface(SDL_SWSURFACE, src->w, src->h, 32, 0x000000ff, 0x0000ff00,
-                                0x00ff0000, 0xff000000);
-    if (!work) return nullptr;
-    Uint32 keyFlags = src->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL);
-    Uint32 key = src->format->colorkey;
-    SDL_SetColorKey(src, 0, 0);
-    SDL_BlitSurface(src, nullptr, work, nullptr);
-    if (keyFlags) SDL_SetColorKey(src, keyFlags, key);
-  }
+  SDL_Surface *work = workingCopy(src);
+  if (!work) return nullptr;
+  int bpp = work->format->BytesPerPixel;
   Uint32 fill = colorkey == -1 ? topLeft(work) : imageKeyValue(work);
   SDL_Surface *out = adopt(rotozoomSurface(work, angle, zoom, 1));
   SDL_Surface *mask = out ? sameFormat(work, work->w, work->h) : nullptr;
@@ -485,8 +496,8 @@ static SDL_Surface *rotated(SDL_Surface *src, double angle, double zoom) {
     SDL_FillRect(mask, nullptr, bpp == 1 ? 1 : 0xffffffff);
     SDL_Surface *cover = rotozoomSurface(mask, angle, zoom, 1);
     if (cover && cover->w == out->w && cover->h == out->h) {
-      GetPixelRoutine get = getterFor(cover);
-      PutPixelRoutine put = putterFor(out);
+      GetPixelRoutine get = pixelReader(cover);
+      PutPixelRoutine put = pixelWriter(out);
       int lc = lockSurface(cover), lo = lockSurface(out);
       for (int y = 0; y < out->h; y++)
         for (int x = 0; x < out->w; x++)

@@ -395,12 +395,14 @@ int _input(char *instring, int x, int y, int displen) {
     if (p - s > displen) s = p - displen;
     if (p - s < 0) s = p;
     int count = window();
-    before = consoleState.scrolls;
     if (edited) {
       // A blank after the window wipes a character that was removed.
+      before = consoleState.scrolls;
       locate(x + count, y);
       put_char(32);
+      follow(before);
     }
+    before = consoleState.scrolls;
     locate(x, y);
     fprints(shown);
     follow(before);

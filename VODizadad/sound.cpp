@@ -29,12 +29,17 @@ struct PitchedCopy {
   Mix_Chunk *chunk;
 };
 
+constexpr int kMaxChannels = 4096;  // beyond this soundchannels refuses
+
+// A plain table, not a container: it must still hold the copies when the
+// process ends, so they stay reachable rather than leak.  After each sweep
+// at most one copy per channel is left, and one more is being started.
 struct SoundState {
-  std::vector<PitchedCopy> copies;
+  PitchedCopy copies[kMaxChannels + 1];
+  int count;
 } st;
 
 const char kNotEnbled[] = "Warning: sounds are not enbled";
-constexpr int kMaxChannels = 4096;             // beyond this soundchannels refuses
 constexpr double kMaxPitchedFrames = 1 << 26;  // 256 MiB of stereo frames
 
 inline bool validSlot(int n) { return n >= 0 && n < SOUND_SLOTS; }
@@ -82,9 +87,8 @@ void emptySlot(int n) {
 }
 
 void releaseFinishedCopies() {
-  auto &copies = st.copies;
-  for (size_t i = 0; i < copies.size();) {
-    PitchedCopy &p = copies[i];
+  for (int i = 0; i < st.count;) {
+    PitchedCopy &p = st.copies[i];
     bool playing = enabledsound && p.channel >= 0 && Mix_Playing(p.channel) &&
                    Mix_GetChunk(p.channel) == p.chunk;
     if (playing) {
@@ -92,8 +96,7 @@ void releaseFinishedCopies() {
       continue;
     }
     freeChunk(p.chunk);
-    p = copies.back();
-    copies.pop_back();
+    p = st.copies[--st.count];
   }
 }
 
@@ -356,12 +359,14 @@ int playfreqsound(int n, int channel, float pitch, int loops) {
                        "VODizadad error - playFreqSound: not enough memory for the copy of slot %d",
                        n);
   }
-  int used = validChannel(channel, true) ? Mix_PlayChannelTimed(channel, copy, loops, -1) : -1;
+  bool room = st.count < kMaxChannels + 1;
+  int used =
+      room && validChannel(channel, true) ? Mix_PlayChannelTimed(channel, copy, loops, -1) : -1;
   if (used < 0) {
     freeChunk(copy);
     return 0;
   }
-  st.copies.push_back({used, copy});
+  st.copies[st.count++] = {used, copy};
   return 0;
 }
 
@@ -511,8 +516,8 @@ int speedmusic(int v) {
 
 void resetSounds() {
   for (int n = 0; n < SOUND_SLOTS; n++) emptySlot(n);
-  for (PitchedCopy &p : st.copies) freeChunk(p.chunk);
-  st.copies.clear();
+  for (int i = 0; i < st.count; i++) freeChunk(st.copies[i].chunk);
+  st.count = 0;
   if (SDLmusic) Mix_FreeMusic(SDLmusic);
   SDLmusic = nullptr;
   fademusic_t = 0;

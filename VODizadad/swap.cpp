@@ -323,8 +323,12 @@ static void startFade(int n, SDL_Surface *picture, int fadeOut, int t) {
   SDL_Surface *scr = SDLscreen[n];
   SDL_PixelFormat *f = scr->format;
   Uint32 flags = SDL_SRCALPHA | SDL_RLEACCEL | (scr->flags & SDL_HWSURFACE);
-  SDL_Surface *black = SDL_CreateRGBSurface(flags, scr->w, scr->h, f->BitsPerPixel, f->Rmask,
-                                            f->Gmask, f->Bmask, f->Amask);
+  // SDL cannot blend an 8-bit layer: onto an 8-bit screen it is 32-bit.
+  SDL_Surface *black =
+      f->BytesPerPixel == 1
+          ? SDL_CreateRGBSurface(flags, scr->w, scr->h, 32, 0xff0000, 0x00ff00, 0x0000ff, 0)
+          : SDL_CreateRGBSurface(flags, scr->w, scr->h, f->BitsPerPixel, f->Rmask, f->Gmask,
+                                 f->Bmask, f->Amask);
   if (!black) {
     engineError("VODizadad error fade: could not create the black Surface",
                 "fade: could not create the black Surface. (%s)\n", SDL_GetError());
@@ -418,9 +422,9 @@ int screencrossfade(int n, int i, int t) {
   endCrossfade(n);
   if (!p_surf_screen[n]) p_surf_screen[n] = hold(scr);
   p_surf_img1[n] = first;
-  // SDL ignores a per-surface alpha on a picture with an alpha channel;
-  // such a picture is faded in from a copy without one.
-  p_surf_img2[n] = img->format->Amask ? keyedDisplayCopy(img) : hold(img);
+  // SDL blends neither a picture with an alpha channel nor an 8-bit one by
+  // a per-surface alpha: such a picture is faded in from a copy.
+  p_surf_img2[n] = blendableCopy(img);
   if (!p_surf_img2[n]) p_surf_img2[n] = hold(img);
   ui_seconds[n] = (Uint32)t;
   ui_time_ms[n] = (Uint32)t * 1000u;

@@ -11,6 +11,7 @@ PACKAGES="g++ make cmake bison pkg-config python3 \
 PACKAGES="$PACKAGES ffmpeg"  # MPEG clips made by the video tests
 PACKAGES="$PACKAGES groff-base" # the install test renders the manual pages
 PACKAGES="$PACKAGES sox"  # tones and music made by the sound tests
+PACKAGES="$PACKAGES vim"  # the editor test runs Vim on its syntax file
 
 missing=""
 for p in $PACKAGES; do

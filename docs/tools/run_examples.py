@@ -12,6 +12,8 @@ exact standard output.  Words after "basic" set options:
   errors            the example shows a report: standard error must not be empty
                     (without it, standard error must be empty)
   nosound           run with --nosound
+  keys=K1,K2        run in a real window on a private Xvfb server and press these
+                    keys (xdotool names) once the window is up
 
 An example that calls a built-in whose routine is still a placeholder is
 reported as skipped (exit status 77) instead of being run.
@@ -202,6 +204,31 @@ def words_of(code):
     return found
 
 
+def run_in_window(argv, work, keys):
+    """Runs the program in a window on its own Xvfb and types the keys."""
+    import time
+    from xvfb_examples import Display  # only these examples need a display
+    display = Display(work)
+    try:
+        proc = subprocess.Popen(argv, cwd=work, env=display.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+        win = display.window("Ombrel")
+        display.xdo("mousemove", "--window", win, 10, 10)  # keys go to the window under the pointer
+        time.sleep(0.5)
+        for k in keys:
+            display.press(k, hold=0.1)
+            time.sleep(0.1)
+        try:
+            out, err = proc.communicate(timeout=20)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.communicate()
+            raise
+        return subprocess.CompletedProcess(argv, proc.returncode, out, err)
+    finally:
+        display.close()
+
+
 def run(opts, ident, code, words, expected):
     placeholders = sorted(w for w in words_of(code) if opts.builtins.get(w))
     if placeholders:
@@ -232,8 +259,11 @@ def run(opts, ident, code, words, expected):
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         env.pop("DISPLAY", None)
         try:
-            proc = subprocess.run(argv, cwd=work, capture_output=True, env=env, timeout=20,
-                                  stdin=subprocess.DEVNULL)
+            if option.get("keys"):
+                proc = run_in_window(argv, work, option["keys"].split(","))
+            else:
+                proc = subprocess.run(argv, cwd=work, capture_output=True, env=env, timeout=20,
+                                      stdin=subprocess.DEVNULL)
         except subprocess.TimeoutExpired:
             print(f"FAIL {ident}: no exit within 20 s")
             return 1

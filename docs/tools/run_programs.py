@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_examples import SKIP, read_names, words_of  # noqa: E402
+from run_examples import SKIP, examples_of, read_names, words_of  # noqa: E402
 
 
 class Failure(Exception):
@@ -113,9 +113,6 @@ def paint(opts, work):
                                ((100, 150), (0, 255, 0), "square outline"),
                                ((5, 5), (255, 255, 255), "white canvas")]:
         check(pixel(x, y) == want, f"{what} at {x},{y} is {pixel(x, y)}, expected {want}")
-    if opts.shots:
-        os.makedirs(opts.shots, exist_ok=True)
-        shutil.copy(os.path.join(work, "paint.bmp"), os.path.join(opts.shots, "paint.bmp"))
 
 
 def soundboard(opts, work):
@@ -158,7 +155,19 @@ def wordcount(opts, work):
     check(out == ["cannot read missing.txt"], f"missing file: {out}")
 
 
-CASES = {"bouncing": bouncing, "letters": letters, "paint": paint, "soundboard": soundboard,
+def hello(opts, work):
+    # The manual shows this program with its output: both must stay the same.
+    page = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "getting-started.md")
+    shown = [e for e in examples_of(page, "getting-started") if e[0] == "getting-started/a-first-program"]
+    check(shown, "the manual lost its first program")
+    _, code, _, expected = shown[0]
+    source = open(os.path.join(work, "hello.ombsrc"), encoding="latin-1").read()
+    check(source == code, "examples/hello.ombsrc differs from the program the manual shows")
+    out = run(opts, work, "hello.ombsrc", [])
+    check(out == expected, f"output {out}, the manual shows {expected}")
+
+
+CASES = {"hello": hello, "bouncing": bouncing, "letters": letters, "paint": paint, "soundboard": soundboard,
          "chat": chat, "wordcount": wordcount}
 
 
@@ -167,7 +176,6 @@ def main():
     ap.add_argument("--runtime", required=True)
     ap.add_argument("--names", required=True)
     ap.add_argument("--examples", required=True)
-    ap.add_argument("--shots", help="where to keep the pictures the programs make")
     ap.add_argument("name", choices=sorted(CASES))
     opts = ap.parse_args()
     opts.runtime = os.path.abspath(opts.runtime)

@@ -343,6 +343,69 @@ print savesound("nodir/x.wav", 2)
     check("copy_and_save", body == b"\0\0\0" + pcm[1::14], "saved samples differ")
 
 
+def case_copy_at_exit(work):
+    # The program ends while pitched copies still play: the leak checker of
+    # the sanitizer build must find them all still held.
+    write_wav(os.path.join(work, "ramp.wav"), ramp(44100))
+    r = run(work, """n = loadsound("ramp.wav")
+print playfreqsound(n, 0, -12, -1); " "; playfreqsound(n, -1, 7); " "; vumetersound()
+""")
+    expect_out("copy_at_exit", r, ["0 0 2"])
+
+
+def case_full_table(work):
+    write_wav(os.path.join(work, "a.wav"), dc(100, 4))
+    r = run(work, """print loadsound("a.wav", 0); " "; soundexists(0)
+last = 0
+for i = 1 to 1023
+  last = loadsound("a.wav")
+next
+print last; " "; soundexists(1023)
+print loadsound("a.wav")
+print deletesound(500); " "; loadsound("a.wav"); " "; loadsound("a.wav", 1023)
+print loadsound("a.wav", 1024); " "; loadsound("a.wav", -2)
+""")
+    expect_out("full_table", r, ["0 1", "1023 1", "-1", "0 500 1023", "-1 -1"])
+    check("full_table", "loadSound: slot 1024 exceed maximum sound slots number " in r.err,
+          "no message for slot 1024")
+
+
+def case_bad_files(work):
+    write_wav(os.path.join(work, "whole.wav"), sine(440, 4410))
+    whole = open(os.path.join(work, "whole.wav"), "rb").read()
+    subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", os.path.join(work, "whole.ogg"),
+                    "synth", "1", "sine", "660"], check=True)
+    ogg = open(os.path.join(work, "whole.ogg"), "rb").read()
+    for name, data in (("cut.wav", whole[:100]), ("head.wav", whole[:30]), ("cut.ogg", ogg[:200]),
+                       ("noise.wav", b"RIFF\xff\xff\xff\x7fWAVEfmt " + bytes(range(256)) * 4),
+                       ("empty.ogg", b"")):
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(data)
+    # The decoder refuses them all: each load gives slot 1 and leaves it
+    # empty (a slot it did fill would be played and read through a bank),
+    # and no music is loaded; the program goes on.
+    r = run(work, """sub tryLoad(path)
+  n = loadsound(path)
+  if soundexists(n) then
+    playsound(n, -1)
+    basesound(1, n)
+    x = peek(1, sizebank(1) - 1)
+  end if
+  print n;
+end sub
+tryLoad("cut.wav")
+tryLoad("head.wav")
+tryLoad("noise.wav")
+tryLoad("cut.ogg")
+tryLoad("empty.ogg")
+print
+print loadmusic("cut.ogg"); loadmusic("empty.ogg"); loadmusic("cut.wav"); loadmusic("noise.wav")
+print musicexists(); " "; playmusic(0)
+wait(30)
+""")
+    expect_out("bad_files", r, ["11111", "0000", "0 -1"])
+
+
 # ---------------------------------------------------------------- music
 
 def case_music(work):
@@ -478,7 +541,9 @@ def case_no_device(work):
 
 GROUPS = {
     "play": [case_tone_stops, case_volume_and_mix, case_pause_resume, case_position],
-    "samples": [case_pitch, case_bank_over_sound, case_copy_and_save],
+    "samples": [case_pitch, case_bank_over_sound, case_copy_and_save, case_copy_at_exit,
+                case_full_table,
+                case_bad_files],
     "music": [case_music, case_fade, case_zip],
     "nosound": [case_nosound, case_no_device],
 }

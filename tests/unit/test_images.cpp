@@ -22,7 +22,7 @@ class ImageTest : public PictureTest, public testing::WithParamInterface<ImageMo
 
 INSTANTIATE_TEST_SUITE_P(Modes, ImageTest,
                          testing::Values(ImageMode{32, 1}, ImageMode{32, 0}, ImageMode{8, 1},
-                                         ImageMode{8, 0}),
+                                         ImageMode{8, 0}, ImageMode{16, 1}, ImageMode{24, 0}),
                          modeName);
 
 TEST_P(ImageTest, LoadsEveryFormat) {
@@ -235,6 +235,13 @@ TEST_P(ImageTest, AlphaBlendsEveryPicture) {
 
 TEST_P(ImageTest, FadeInReachesALoadedPicture) {
   int n = load("blocks.png");
+  EXPECT_EQ(screenfadein(0, n, 1), 0);
+  // Half way, the picture shows darkened.
+  f_alpha[0] = 127;
+  fadeStep(0);
+  EXPECT_GT(point(2, 2) >> 16, 40);
+  EXPECT_LT(point(2, 2) >> 16, 200);
+  EXPECT_EQ(point(2, 2) & 0xffff, 0);
   EXPECT_EQ(screenfadein(0, n, 0), 0);
   for (int k = 0; k < 5 && screenfadein(0, -1, -1); k++) waitTime(20);
   EXPECT_EQ(screenfadein(0, -1, -1), 0);
@@ -242,14 +249,14 @@ TEST_P(ImageTest, FadeInReachesALoadedPicture) {
   EXPECT_EQ(point(13, 2), as(BLUE));
   fill(0);
   EXPECT_EQ(screencrossfade(0, n, 1), 0);
+  // Half way, the picture is blended over what the screen held.
+  f_alpha[0] = 127;
+  crossfadeStep(0);
+  int r = point(2, 2) >> 16;
+  EXPECT_GT(r, 40);
+  EXPECT_LT(r, 200);
   Uint32 t0 = SDL_GetTicks();
-  bool between = false;
-  while (screencrossfade(0, -1, -1) == 1 && SDL_GetTicks() - t0 < 3000) {
-    waitTime(20);
-    int r = point(2, 2) >> 16;
-    if (r > 40 && r < 200) between = true;
-  }
-  EXPECT_TRUE(between);  // the picture came in gradually
+  while (screencrossfade(0, -1, -1) == 1 && SDL_GetTicks() - t0 < 3000) waitTime(20);
   EXPECT_EQ(point(2, 2), as(RED));
 }
 
