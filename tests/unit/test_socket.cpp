@@ -85,6 +85,25 @@ TEST_F(SocketTest, SlotsWithoutSocketFailAndLeaveOthersAlone) {
   EXPECT_EQ(SDLsock[srv], nullptr);
 }
 
+// The failures that print a message also leave their fixed description.
+TEST_F(SocketTest, FailureDescriptions) {
+  int port;
+  int srv = listenNear(48100, &port);
+  ASSERT_GT(srv, 0);
+  char buf[SOCK_ADDRESS];
+  error_type = 0;
+  EXPECT_EQ(connectsock("no-such-host.invalid", 80), -1);
+  EXPECT_EQ(error_type, 1);
+  EXPECT_STREQ(error_description, "VODizadad error - connectSock: SDLNet_ResolveHost ");
+  EXPECT_EQ(getremoteip(srv, buf), -1);
+  EXPECT_STREQ(buf, "");
+  EXPECT_STREQ(error_description, "VODizadad error - getRemoteIp: SDLNet_TCP_GetPeerAddress ");
+  EXPECT_EQ(getremoteport(srv), -1);
+  EXPECT_STREQ(error_description, "VODizadad error - getRemotePort: SDLNet_TCP_GetPeerAddress ");
+  // A listening socket stays open through these.
+  EXPECT_NE(SDLsock[srv], nullptr);
+}
+
 // A count far beyond the text, or beyond any buffer, is held to what exists.
 TEST_F(SocketTest, HugeAndNegativeCounts) {
   int port;
