@@ -72,6 +72,19 @@ TEST_P(ImageTest, TopLeftColourOrGlobalColourIsTransparent) {
   EXPECT_EQ(point(80, 0), as(BLUE));
 }
 
+TEST_P(ImageTest, TransparencyTheFileDeclaresIsKept) {
+  // The GIF's transparent colour is magenta; its top-left pixel is too.
+  int n = load("key.gif");
+  ASSERT_GT(n, 0);
+  pasteicon(0, 0, n);
+  pastebob(20, 0, n);
+  for (int x : {0, 20}) {
+    EXPECT_EQ(point(x, 0), as(BLUE));
+    EXPECT_EQ(point(x + 2, 2), as(RED));
+    EXPECT_EQ(point(x + 7, 0), as(GREEN));
+  }
+}
+
 TEST_P(ImageTest, MirrorTwiceGivesTheOriginalAndKeepsTheTransparentColour) {
   int n = load("key.png");
   auto snapshot = [n] {
