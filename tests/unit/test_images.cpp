@@ -302,6 +302,25 @@ TEST_F(SlotTest, FreeSlotsAreChosenFromOneUp) {
   EXPECT_EQ(getfreeimage(), 1);
 }
 
+TEST_F(SlotTest, NoFreeSlotLeft) {
+  // Every slot from 1 up shares one small picture (counted references).
+  SDL_Surface *tiny = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xff0000, 0xff00, 0xff, 0);
+  for (int n = 1; n < IMAGE_SLOTS; n++) {
+    tiny->refcount++;  // one release per slot: both surfaces are the same
+    setImageSurfaces(n, tiny, tiny);
+  }
+  EXPECT_EQ(getfreeimage(), -1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(load("key.png"), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(load("key.png", 0), 0);  // slot 0 is still there when asked for
+  deleteimage(300);
+  EXPECT_EQ(load("key.png"), 300);
+  resetImages();
+  EXPECT_EQ(tiny->refcount, 1);
+  SDL_FreeSurface(tiny);
+}
+
 TEST_F(SlotTest, HotspotShorthandsAndPlacement) {
   int n = load("odd.png");
   EXPECT_EQ(hotspot(n, 1, 1), 0);
