@@ -92,7 +92,10 @@ static int drawCursor(int i) {
     oldsty[i] = sty[i];
     copyPixels(s, stx[i] * 9, sty[i] * 13, kCursorW, kCursorH, p, 0, 0);
     SDL_Surface *glyph = SDLcursore[cursore_anim[i] & 15];
-    if (glyph) {
+    // Rectangles hold 16-bit positions: a cursor off the surface would wrap
+    // onto it, where the restore would never erase it.
+    long long cx = (long long)stx[i] * 9, cy = (long long)sty[i] * 13;
+    if (glyph && cx + kCursorW > 0 && cx < s->w && cy + kCursorH > 0 && cy < s->h) {
       SDL_Rect to = {(Sint16)(stx[i] * 9), (Sint16)(sty[i] * 13), 0, 0};
       blitSurface(glyph, nullptr, s, &to);
     }
