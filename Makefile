@@ -4,8 +4,11 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DOMB_WERROR=ON
+# make install [PREFIX=/usr/local] [DESTDIR=staging dir]
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: setup build build-asan run test test-fast format clean
+.PHONY: setup build build-asan run test test-fast install uninstall format clean
 
 setup:
 	@./scripts/setup.sh
@@ -29,6 +32,14 @@ test: build build-asan
 
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The install rules live with the sources they install (CMake install()).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# What to remove is read from the same build's install rules.
+uninstall: build
+	DESTDIR="$(DESTDIR)" ./scripts/uninstall.sh $(BUILD) "$(PREFIX)"
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

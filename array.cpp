@@ -5,8 +5,11 @@
 // stays alive while references to its elements may still exist.
 #include "array.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "error.h"
@@ -36,10 +39,6 @@ struct ArrayState {
   // frames never walks them).
   HoldingList frames;
   HoldingList globals;
-  // The cell found last: a read-modify-write of one element looks the same
-  // key up two or three times in a row, and one comparison then answers.
-  Array *lastArray = nullptr;
-  int lastCell = 0;
 };
 
 ArrayState state;
@@ -200,34 +199,154 @@ int popKey(char *key, const char *name) {
   return length;
 }
 
-// Binary search over the used cells.  Returns the cell holding key, or -1
-// with *insertAt set to the place that keeps the cells sorted.
-int searchKey(Array *a, const char *key, int *insertAt) {
-  ArrayCell *cells = arrayCells(a);
-  if (state.lastArray == a && state.lastCell < a->lower[0] &&
-      strcmp(key, cells[state.lastCell].key) == 0)
-    return state.lastCell;
-  int lo = 0, hi = a->lower[0] - 1;
-  while (lo <= hi) {
-    int mid = (lo + hi) / 2;
-    int c = strcmp(key, cells[mid].key);
-    if (c < 0)
-      hi = mid - 1;
-    else if (c > 0)
-      lo = mid + 1;
-    else {
-      state.lastArray = a;
-      state.lastCell = mid;
-      return mid;
-    }
-  }
-  if (insertAt) *insertAt = lo;
-  return -1;
+// The key index of a dynamic array.  Cells [0, sorted) are in key order;
+// cells stored since then follow them in the order they came, and an erased
+// cell stays as a hole (null key) until the order is next needed.  Putting
+// the order back sorts only the newcomers and merges them in, so a walk or a
+// key by position costs O(1) per step while the array does not change.
+struct KeySlot {
+  int32_t cell;  // -1: empty
+  uint32_t hash;
+};
+
+}  // namespace
+
+struct KeyIndex {
+  int32_t filled = 0;    // cells in use, holes included
+  int32_t sorted = 0;    // cells in key order at the front
+  int32_t holes = 0;     // erased cells not yet closed up
+  int32_t capacity = 0;  // cells allocated in a->data
+  uint32_t mask = 0;     // slots - 1
+  KeySlot *slots = nullptr;
+};
+
+namespace {
+
+constexpr uint32_t KEY_MIN_SLOTS = 64;
+
+uint32_t hashKey(const char *key) {
+  uint32_t h = 2166136261u;
+  for (const unsigned char *p = (const unsigned char *)key; *p; p++) h = (h ^ *p) * 16777619u;
+  return h ^ (h >> 15);
 }
 
-// The cells of a were moved, erased or freed: the remembered cell is stale.
-inline void forgetCells(Array *a) {
-  if (state.lastArray == a) state.lastArray = nullptr;
+inline ArrayCell *cellsOf(Array *a) { return (ArrayCell *)a->data; }
+
+// The slot of key, or of the empty slot where it would go.
+uint32_t probe(const Array *a, const char *key, uint32_t hash) {
+  const KeyIndex *x = a->keys;
+  ArrayCell *cells = (ArrayCell *)a->data;
+  uint32_t i = hash & x->mask;
+  while (x->slots[i].cell >= 0) {
+    if (x->slots[i].hash == hash && strcmp(cells[x->slots[i].cell].key, key) == 0) return i;
+    i = (i + 1) & x->mask;
+  }
+  return i;
+}
+
+// Cell holding key, or -1.
+int lookUp(const Array *a, const char *key) {
+  if (!a->keys || !a->keys->slots) return -1;
+  uint32_t i = probe(a, key, hashKey(key));
+  return a->keys->slots[i].cell;
+}
+
+// Rebuild the slots for the cells as they lie now, with room for `want`
+// keys; false (reported) when there is no memory, the old slots kept.
+bool rehash(Array *a, int32_t want) {
+  KeyIndex *x = a->keys;
+  uint32_t size = KEY_MIN_SLOTS;
+  while (size < 0x80000000u && size / 2 < (uint32_t)want) size *= 2;
+  KeySlot *slots = (KeySlot *)eMalloc(sizeof(KeySlot) * size);
+  if (!slots) return false;
+  for (uint32_t i = 0; i < size; i++) slots[i].cell = -1;
+  eFree(x->slots);
+  x->slots = slots;
+  x->mask = size - 1;
+  ArrayCell *cells = cellsOf(a);
+  for (int32_t c = 0; c < x->filled; c++) {
+    if (!cells[c].key) continue;
+    uint32_t h = hashKey(cells[c].key);
+    uint32_t i = h & x->mask;
+    while (slots[i].cell >= 0) i = (i + 1) & x->mask;
+    slots[i] = KeySlot{c, h};
+  }
+  return true;
+}
+
+// Take slot i out, moving later members of its run back so that no search
+// stops early at the gap.
+void unslot(KeyIndex *x, uint32_t i) {
+  for (;;) {
+    x->slots[i].cell = -1;
+    uint32_t j = i;
+    for (;;) {
+      j = (j + 1) & x->mask;
+      if (x->slots[j].cell < 0) return;
+      uint32_t home = x->slots[j].hash & x->mask;
+      bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (!between) break;
+    }
+    x->slots[i] = x->slots[j];
+    i = j;
+  }
+}
+
+int compareCells(const void *l, const void *r) {
+  return strcmp(((const ArrayCell *)l)->key, ((const ArrayCell *)r)->key);
+}
+
+void sortCells(ArrayCell *cells, int32_t count) {
+  if (count > 1) qsort(cells, (size_t)count, sizeof(ArrayCell), compareCells);
+}
+
+// Put the cells back in key order, holes closed up.
+void settle(Array *a) {
+  KeyIndex *x = a->keys;
+  if (!x || (x->sorted == x->filled && x->holes == 0)) return;
+  ArrayCell *cells = cellsOf(a);
+  int32_t live = 0, sorted = 0;
+  for (int32_t c = 0; c < x->filled; c++) {
+    if (!cells[c].key) continue;
+    if (c < x->sorted) sorted++;
+    cells[live++] = cells[c];
+  }
+  sortCells(cells + sorted, live - sorted);
+  int32_t newcomers = live - sorted;
+  if (sorted > 0 && newcomers > 0 && strcmp(cells[sorted - 1].key, cells[sorted].key) > 0) {
+    // Merge from the back, the newcomers set aside.
+    ArrayCell *aside = (ArrayCell *)eMalloc(sizeof(ArrayCell) * (size_t)newcomers);
+    if (aside) {
+      memcpy(aside, cells + sorted, sizeof(ArrayCell) * (size_t)newcomers);
+      int32_t l = sorted - 1, r = newcomers - 1, out = live - 1;
+      while (r >= 0) {
+        if (l >= 0 && strcmp(cells[l].key, aside[r].key) > 0)
+          cells[out--] = cells[l--];
+        else
+          cells[out--] = aside[r--];
+      }
+      eFree(aside);
+    } else {
+      sortCells(cells, live);
+    }
+  }
+  for (int32_t c = live; c < x->filled; c++) {
+    cells[c].key = nullptr;
+    cells[c].data.datatype = DATA_UNDEFINED;
+  }
+  x->filled = x->sorted = live;
+  x->holes = 0;
+  if (!rehash(a, live)) {
+    // No memory for new slots: the old ones point at moved cells, so
+    // fix them in place.
+    for (uint32_t i = 0; i <= x->mask; i++) x->slots[i].cell = -1;
+    for (int32_t c = 0; c < live; c++) {
+      uint32_t h = hashKey(cells[c].key);
+      uint32_t i = h & x->mask;
+      while (x->slots[i].cell >= 0) i = (i + 1) & x->mask;
+      x->slots[i] = KeySlot{c, h};
+    }
+  }
 }
 
 void clearCell(ArrayCell *cell) {
@@ -271,6 +390,14 @@ Array *newDynamic() {
     return nullptr;
   }
   memset(a->data, 0, sizeof(ArrayCell) * ARRAY_START_CELLS);
+  a->keys = (KeyIndex *)eMalloc(sizeof(KeyIndex));
+  if (!a->keys) {
+    eFree(a->data);
+    eFree(a);
+    return nullptr;
+  }
+  *a->keys = KeyIndex();
+  a->keys->capacity = ARRAY_START_CELLS;
   a->lower[0] = 0;
   a->upper[0] = ARRAY_START_CELLS;
   return a;
@@ -337,8 +464,15 @@ void createStaticArray(Symbol *s) {
     if (elements <= 0x7fffffffLL) elements *= size[k];
   }
   if (elements > 0x7fffffffLL || (unsigned long long)elements * sizeof(Variant) > 0xffffffffULL) {
-    ePrintf(2, "eMalloc: malloc of %u bytes failed:",
-            (unsigned)((unsigned long long)elements * sizeof(Variant)));
+    // The whole request, past 64 bits shown as the largest 64-bit size.
+    unsigned long long bytes = sizeof(Variant);
+    for (int k = 0; k < kept; k++)
+      if (__builtin_mul_overflow(bytes, (unsigned long long)size[k], &bytes)) {
+        bytes = ~0ULL;
+        break;
+      }
+    errno = ENOMEM;  // refused here, as malloc would have refused it
+    ePrintf(2, "eMalloc: malloc of %llu bytes failed:", bytes);
     return;
   }
   Array *a = (Array *)eMalloc(sizeof(Array));
@@ -455,12 +589,12 @@ void getDynamicValue(Array *a, Symbol *s) {
     pushStringCopy("");
     return;
   }
-  int cell = searchKey(a, key, nullptr);
+  int cell = lookUp(a, key);
   if (cell < 0) {
     pushStringCopy("");
     return;
   }
-  Variant *data = &arrayCells(a)[cell].data;
+  Variant *data = &cellsOf(a)[cell].data;
   switch (data->datatype) {
     case DATA_NUMBER:
       pushNumber(data->value.number);
@@ -512,33 +646,68 @@ void setArrayElement(Symbol *s) {
   if (oldText) eFree(oldText);
 }
 
-int insertDynamicCell(Array *a, int index) {
+namespace {
+
+// Room for one more cell at the end of the storage: holes are closed up when
+// they are a good part of it, else the storage doubles.
+bool roomForCell(Array *a) {
+  KeyIndex *x = a->keys;
+  if (x->filled < x->capacity) return true;
+  if (x->holes > x->capacity / 4) {
+    settle(a);
+    return true;
+  }
+  if (x->capacity > (1 << 29)) return false;
+  int32_t grown = x->capacity * 2;
+  ArrayCell *cells = (ArrayCell *)eRealloc(a->data, sizeof(ArrayCell) * (size_t)grown);
+  if (!cells) return false;
+  memset(cells + x->capacity, 0, sizeof(ArrayCell) * (size_t)(grown - x->capacity));
+  a->data = cells;
+  x->capacity = grown;
+  return true;
+}
+
+// Store a new key (owned by the cell from now on); the cell, or null when the
+// array could not grow.  upper[0] follows the same doubling whatever the
+// order of the keys: the first store that leaves one free cell doubles it.
+ArrayCell *addCell(Array *a, char *key) {
+  KeyIndex *x = a->keys;
   int used = a->lower[0];
   if (used >= a->upper[0] - 1) resizeDynamicArray(a);
-  if (used >= a->upper[0] - 1) return 0;  // could not grow: the store is refused
-  if (index < 0) index = 0;
-  if (index > used) index = used;
-  forgetCells(a);
-  ArrayCell *cells = arrayCells(a);
-  memmove(cells + index + 1, cells + index, sizeof(ArrayCell) * (size_t)(used - index));
-  cells[index].key = nullptr;
-  cells[index].data.datatype = DATA_UNDEFINED;
+  if (used >= a->upper[0] - 1 || !roomForCell(a)) return nullptr;
+  if ((uint32_t)(used + 1) > (x->mask + 1) / 2 && !rehash(a, used + 1)) return nullptr;
+  ArrayCell *cells = cellsOf(a);
+  uint32_t h = hashKey(key);
+  uint32_t i = probe(a, key, h);
+  int32_t c = x->filled++;
+  // A key after every other keeps the order without any later work.
+  if (x->sorted == c && x->holes == 0 && (c == 0 || strcmp(cells[c - 1].key, key) < 0)) x->sorted++;
+  x->slots[i] = KeySlot{c, h};
+  cells[c].key = key;
+  cells[c].data.datatype = DATA_UNDEFINED;
   a->lower[0] = used + 1;
-  return 1;
+  return &cells[c];
 }
+
+}  // namespace
 
 void resizeDynamicArray(Array *a) {
   int size = a->upper[0];
   if (size > (1 << 29)) {
-    ePrintf(2, "eRealloc: realloc of %u bytes failed:",
-            (unsigned)((unsigned long long)size * 2 * sizeof(ArrayCell)));
+    errno = ENOMEM;
+    ePrintf(2, "eRealloc: realloc of %llu bytes failed:",
+            (unsigned long long)size * 2 * sizeof(ArrayCell));
     return;
   }
   int grown = size * 2;
-  ArrayCell *cells = (ArrayCell *)eRealloc(a->data, sizeof(ArrayCell) * (size_t)grown);
-  if (!cells) return;
-  memset(cells + size, 0, sizeof(ArrayCell) * (size_t)(grown - size));
-  a->data = cells;
+  KeyIndex *x = a->keys;
+  if (x->capacity < grown) {
+    ArrayCell *cells = (ArrayCell *)eRealloc(a->data, sizeof(ArrayCell) * (size_t)grown);
+    if (!cells) return;
+    memset(cells + x->capacity, 0, sizeof(ArrayCell) * (size_t)(grown - x->capacity));
+    a->data = cells;
+    x->capacity = grown;
+  }
   a->upper[0] = grown;
 }
 
@@ -557,20 +726,18 @@ void setDynamicValue(Array *a, Symbol *s) {
     dropTos();
     return;
   }
-  int insertAt = 0;
-  int index = searchKey(a, key, &insertAt);
+  int index = lookUp(a, key);
   ArrayCell *cell;
   if (index >= 0) {
-    cell = &arrayCells(a)[index];
+    cell = &cellsOf(a)[index];
   } else {
     char *copy = eCopyString(key);
-    if (!copy || !insertDynamicCell(a, insertAt)) {
+    cell = copy ? addCell(a, copy) : nullptr;
+    if (!cell) {
       eFree(copy);
       dropTos();
       return;
     }
-    cell = &arrayCells(a)[insertAt];
-    cell->key = copy;
   }
   Variant *value = topItem();
   char *oldText = cell->data.datatype == DATA_STRING ? cell->data.value.string : nullptr;
@@ -592,24 +759,33 @@ void setDynamicValue(Array *a, Symbol *s) {
   if (oldText) eFree(oldText);
 }
 
+ArrayCell *arrayCells(Array *a) {
+  settle(a);
+  return cellsOf(a);
+}
+
 int getDynamicKey(Array *a, int index) {
   if (!a || !a->isDynamic || index < 0 || index >= a->lower[0]) return 0;
-  pushStringCopy(arrayCells(a)[index].key);
+  settle(a);
+  pushStringCopy(cellsOf(a)[index].key);
   return 1;
 }
 
 int findKey(Array *a, const char *key) {
   if (!a || !a->isDynamic || !key) return -1;
-  return searchKey(a, key, nullptr);
+  settle(a);
+  return lookUp(a, key);
 }
 
 void eraseArray(Symbol *s) {
   Array *a = getArray(s);
   if (!a) return;
   if (a->isDynamic) {
-    forgetCells(a);
-    ArrayCell *cells = arrayCells(a);
-    for (int i = 0; i < a->upper[0]; i++) clearCell(&cells[i]);
+    KeyIndex *x = a->keys;
+    ArrayCell *cells = cellsOf(a);
+    for (int i = 0; i < x->filled; i++) clearCell(&cells[i]);
+    x->filled = x->sorted = x->holes = 0;
+    for (uint32_t i = 0; x->slots && i <= x->mask; i++) x->slots[i].cell = -1;
     a->lower[0] = 0;
     return;
   }
@@ -638,16 +814,15 @@ void eraseArrayElement(Symbol *s) {
   }
   char key[KEY_BUFFER];
   if (popKey(key, s->name) < 0) return;
-  int index = searchKey(a, key, nullptr);
+  KeyIndex *x = a->keys;
+  if (!x->slots) return;
+  uint32_t slot = probe(a, key, hashKey(key));
+  int index = x->slots[slot].cell;
   if (index < 0) return;
-  forgetCells(a);
-  ArrayCell *cells = arrayCells(a);
-  int used = a->lower[0];
-  clearCell(&cells[index]);
-  memmove(cells + index, cells + index + 1, sizeof(ArrayCell) * (size_t)(used - index - 1));
-  cells[used - 1].key = nullptr;
-  cells[used - 1].data.datatype = DATA_UNDEFINED;
-  a->lower[0] = used - 1;
+  unslot(x, slot);
+  clearCell(&cellsOf(a)[index]);
+  x->holes++;
+  a->lower[0]--;
 }
 
 int inArray(Symbol *s) {
@@ -663,7 +838,7 @@ int inArray(Symbol *s) {
   int found = 0;
   if (a) {
     char number[NUMBER_TEXT_SIZE];
-    found = searchKey(a, itemText(number), nullptr) >= 0;
+    found = lookUp(a, itemText(number)) >= 0;
   }
   dropTos();
   return found;
@@ -739,10 +914,12 @@ namespace {
 
 void freeStorage(Array *a) {
   if (!a) return;
-  forgetCells(a);
   if (a->isDynamic) {
-    ArrayCell *cells = arrayCells(a);
-    for (int i = 0; cells && i < a->upper[0]; i++) clearCell(&cells[i]);
+    ArrayCell *cells = cellsOf(a);
+    int filled = a->keys ? a->keys->filled : 0;
+    for (int i = 0; cells && i < filled; i++) clearCell(&cells[i]);
+    if (a->keys) eFree(a->keys->slots);
+    eFree(a->keys);
   } else {
     Variant *elements = arrayElements(a);
     for (int i = 0; elements && i < a->elements; i++) clearSlot(&elements[i]);

@@ -1,13 +1,16 @@
 // Arrays of the language: static arrays of up to four numeric dimensions and
 // dynamic (associative) arrays keyed by text, both behind one descriptor that
-// sits in a variable's slot on the value stack as type Array.  The dynamic
-// cells are kept sorted by key so every look-up is a binary search.
+// sits in a variable's slot on the value stack as type Array.  A dynamic
+// array finds a key through a hash index; its cells are put back in key order
+// only when something asks for that order (a walk, a key by position), so
+// filling one costs n log n however the keys arrive.
 #pragma once
 #include <cstdint>
 
 #include "data.h"
 
 struct Symbol;
+struct KeyIndex;
 
 constexpr int ARRAY_MAX_INDEXES = 4;   // dimensions of a static array
 constexpr int ARRAY_START_CELLS = 32;  // first allocation of a dynamic array
@@ -27,11 +30,14 @@ struct Array {
   int32_t upper[ARRAY_MAX_INDEXES];   // static: highest index; dynamic: upper[0] = cells allocated
   int32_t offset[ARRAY_MAX_INDEXES];  // static: element stride of each dimension
   int32_t isDynamic;                  // 0 static, 1 dynamic
-  void *data;  // static: `elements` Variants, row-major; dynamic: `upper[0]` ArrayCells
+  void *data;  // static: `elements` Variants, row-major; dynamic: at least `upper[0]` ArrayCells
+  KeyIndex *keys;  // dynamic: the hash index and the state of the cell order; static: null
 };
 
 inline Variant *arrayElements(Array *a) { return (Variant *)a->data; }
-inline ArrayCell *arrayCells(Array *a) { return (ArrayCell *)a->data; }
+// The cells of a dynamic array in key order: the first lower[0] hold keys,
+// the rest up to upper[0] are free.  Any store or erase may move them.
+ArrayCell *arrayCells(Array *a);
 
 // Parse time: find or create the array symbol of a declaration (count 0 for
 // a dynamic array).
@@ -49,9 +55,8 @@ void setArrayElement(Symbol *s);  // OpArraySet: pops indexes, then the value
 void getDynamicValue(Array *a, Symbol *s);
 void setDynamicValue(Array *a, Symbol *s);
 int getDynamicKey(Array *a, int index);  // pushes key of used cell index; 1, or 0 if none
-int findKey(Array *a, const char *key);  // cell number or -1
-// Opens cell index (cleared, used count raised); 0 when the array could not grow.
-int insertDynamicCell(Array *a, int index);
+int findKey(Array *a, const char *key);  // cell number in key order, or -1
+// Doubles upper[0]; reports and leaves it when the array cannot grow.
 void resizeDynamicArray(Array *a);
 void eraseArray(Symbol *s);                    // OpErase without indexes
 void eraseArrayElement(Symbol *s);             // OpErase with an index list

@@ -20,8 +20,6 @@ int nodebug = 0;  // --nodebug: never open the debugger
 
 MemLink *lastMemLink = nullptr;  // tracked blocks, newest first
 
-void (*screendebugHook)() = nullptr;
-
 static struct {
   char description[512];  // the message of the first reports, for the debugger
 } errorState;
@@ -31,14 +29,6 @@ void resetErrors() {
   error_type = 0;
   error_description = nullptr;
   errorState.description[0] = '\0';
-}
-
-void screendebug() {
-  if (nodebug || !screendebugHook) {
-    debug = 0;  // run on, as after F5
-    return;
-  }
-  screendebugHook();
 }
 
 static std::string vformat(const char *fmt, va_list ap) {
@@ -131,13 +121,13 @@ void expected(const char *what) {
 
 void *eMalloc(size_t size) {
   void *p = malloc(size ? size : 1);
-  if (!p) ePrintf(2, "eMalloc: malloc of %u bytes failed:", (unsigned)size);
+  if (!p) ePrintf(2, "eMalloc: malloc of %zu bytes failed:", size);
   return p;
 }
 
 void *eRealloc(void *block, size_t size) {
   void *p = realloc(block, size ? size : 1);
-  if (!p) ePrintf(2, "eRealloc: realloc of %u bytes failed:", (unsigned)size);
+  if (!p) ePrintf(2, "eRealloc: realloc of %zu bytes failed:", size);
   return p;
 }
 

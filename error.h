@@ -35,10 +35,10 @@ MemLink *lookupMemLink(void *address);
 void eFreeDebug(void *block);
 void freeMemLinksDebug();
 
-// The step debugger screen; until it is built every report runs on.
+// The step debugger screen (debugger.cpp): returns when the user runs on
+// (F5) or steps (F6), ends the process on Ctrl + C.  Without a window to
+// answer it (--nodebug, no display, the dummy driver) it returns at once.
 void screendebug();
-// Hook the debugger installs (null: reports run on as under --nodebug).
-extern void (*screendebugHook)();
 
 // Forget the error state (tests).
 void resetErrors();

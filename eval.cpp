@@ -48,10 +48,41 @@ inline int32_t popInt() { return toInt(popNum()); }
 
 inline void pushNum(Number n) { pushNumber(n); }
 
-inline int slotOf(const Symbol *s) {
+[[gnu::always_inline]] inline int slotOf(const Symbol *s) {
   if (s->symboltype == SYM_FUNCTION) return localstart;
   if (s->scope) return localstart + s->stackPos;
   return s->stackPos;
+}
+
+// What the walker learns of a node the first time it needs it and keeps in
+// node->known: a tree does not change once its statement is complete.
+enum Known : uint8_t {
+  KNOWN_SLOT = 1,       // node->slot holds value.symbol's slot
+  KNOWN_LOCAL = 2,      // ... counted from localstart
+  KNOWN_INDEX = 4,      // whether the index list is one plain index
+  KNOWN_ONE_INDEX = 8,  // ... it is
+  KNOWN_PURE = 16,      // whether evaluating the subtree can run code or change a variable
+  KNOWN_PURE_YES = 32,  // ... it cannot
+};
+
+[[gnu::noinline]] void learnSlot(Node *n) {
+  const Symbol *s = n->value.symbol;
+  if (s->symboltype == SYM_FUNCTION) {
+    n->slot = 0;
+    n->known |= KNOWN_SLOT | KNOWN_LOCAL;
+  } else if (s->scope) {
+    n->slot = s->stackPos;
+    n->known |= KNOWN_SLOT | KNOWN_LOCAL;
+  } else {
+    n->slot = s->stackPos;
+    n->known |= KNOWN_SLOT;
+  }
+}
+
+// slotOf(n->value.symbol), from what the node has learnt.
+[[gnu::always_inline]] inline int nodeSlot(Node *n) {
+  if (!(n->known & KNOWN_SLOT)) learnSlot(n);
+  return (n->known & KNOWN_LOCAL) ? localstart + n->slot : n->slot;
 }
 
 // Type of the top item through a reference; Undefined on an empty stack.
@@ -112,7 +143,7 @@ inline const char *peekText(Variant *v, char *buffer) {
   return nullptr;
 }
 
-bool cmpNumbers(int op, Number l, Number r, bool *ok) {
+[[gnu::always_inline]] inline bool cmpNumbers(int op, Number l, Number r, bool *ok) {
   *ok = true;
   switch (op) {
     case CMP_EQ:
@@ -175,9 +206,10 @@ inline bool anyFlag() {
 // Where an opcode pops an operand as a number, the operand's value can be
 // computed straight into a register: numberOf(n) gives exactly what eval(n)
 // followed by a number pop would give.  Operand order is kept: a left
-// operand is read before the right one only when the right one is a leaf,
-// which cannot change any variable; otherwise the left operand is pushed as
-// usual (a variable as a reference, read after the right one has run).
+// operand is read before the right one only when the right one is pure
+// (see pure()), so it cannot change any variable; otherwise the left operand
+// is pushed as usual (a variable as a reference, read after the right one
+// has run).
 
 Number evalNumberSlow(Node *node);
 
@@ -214,40 +246,85 @@ inline bool isConstant(const Node *n) { return n->op == OpFloat || n->op == OpIn
 // Opcodes whose result is a Number whatever their operands hold.
 [[gnu::always_inline]] inline bool alwaysNumber(const Node *n) { return factsOf(n) & FACT_NUMBER; }
 
-// Whether evaluating n can run code or change a variable: leaves and
-// operators over leaves cannot (a report is the only thing they may do).
-[[gnu::always_inline]] inline bool pure(const Node *n) {
-  uint8_t f = factsOf(n);
-  if (f & FACT_LEAF) return true;
-  if (f & FACT_PURE2) return isLeaf(n->left) && isLeaf(n->right);
-  if (f & FACT_PURE1) return isLeaf(n->left);
-  return false;
+bool learnPure(Node *n);
+
+// Whether evaluating n can run code or change a variable: literals, names,
+// operators and element reads over such operands cannot (a report is the
+// only thing they may do).
+[[gnu::always_inline]] inline bool pure(Node *n) {
+  if (factsOf(n) & FACT_LEAF) return true;
+  if (n->known & KNOWN_PURE) return n->known & KNOWN_PURE_YES;
+  return learnPure(n);
 }
 
-inline bool varHoldsNumber(const Node *n) {
-  int index = slotOf(n->value.symbol);
+// An index list: items joined by OpComma, the count last.
+bool pureList(Node *list) {
+  for (; list; list = list->right) {
+    if (list->op != OpComma) return pure(list);
+    if (list->left && !pure(list->left)) return false;
+  }
+  return true;
+}
+
+[[gnu::noinline]] bool learnPure(Node *n) {
+  bool yes;
+  switch (n->op) {
+    case OpAdd:
+    case OpSub:
+    case OpMul:
+    case OpDiv:
+    case OpIDiv:
+    case OpMod:
+    case OpPower:
+    case OpCmp:
+    case OpAnd:
+    case OpOr:
+    case OpXor:
+    case OpOrBits:
+    case OpShl:
+    case OpShr:
+    case OpConcat:
+      yes = n->left && n->right && pure(n->left) && pure(n->right);
+      break;
+    case OpNegate:
+    case OpNot:
+      yes = n->left && pure(n->left);
+      break;
+    case OpArrayGet:
+      yes = pureList(n->left);
+      break;
+    default:
+      yes = false;
+      break;
+  }
+  n->known |= KNOWN_PURE | (yes ? KNOWN_PURE_YES : 0);
+  return yes;
+}
+
+[[gnu::always_inline]] inline bool varHoldsNumber(Node *n) {
+  int index = nodeSlot(n);
   return index >= 0 && index < STACK_SIZE && follow(&stack[index])->datatype == DATA_NUMBER;
 }
 
 // True when n will certainly give a Number, judged before it runs.  A "+"
 // gives a Number when its right operand does and its left operand cannot
 // change that operand's type first.
-bool addGivesNumber(const Node *n);
+bool addGivesNumber(Node *n);
 
 // One level of givesNumber without the "+" recursion.
-[[gnu::always_inline]] inline bool givesNumberFlat(const Node *n) {
+[[gnu::always_inline]] inline bool givesNumberFlat(Node *n) {
   if (alwaysNumber(n)) return true;
   if (n->op == OpVar) return varHoldsNumber(n);
   if (n->op == OpAdd) return addGivesNumber(n);
   return false;
 }
 
-[[gnu::always_inline]] inline bool givesNumber(const Node *n) {
+[[gnu::always_inline]] inline bool givesNumber(Node *n) {
   if (n->op == OpAdd) return pure(n->left) && givesNumberFlat(n->right);
   return givesNumberFlat(n);
 }
 
-bool addGivesNumber(const Node *n) { return pure(n->left) && givesNumber(n->right); }
+bool addGivesNumber(Node *n) { return pure(n->left) && givesNumber(n->right); }
 
 // ---- one-dimensional static arrays without the index list ----------------
 //
@@ -256,17 +333,24 @@ bool addGivesNumber(const Node *n) { return pure(n->left) && givesNumber(n->righ
 // else (more dimensions, keys, bounds reports) goes through the array unit
 // with the index list rebuilt on the stack as the tree would have pushed it.
 
-// The index expression of a one-index list, or null for any other list.
-inline Node *singleIndex(Node *list) {
-  if (list && list->op == OpComma && list->right && list->right->op == OpInt &&
-      list->right->value.iValue == 1 && list->left && list->left->op == OpComma &&
-      list->left->right == nullptr && list->left->left)
-    return list->left->left;
-  return nullptr;
+[[gnu::noinline]] void learnIndex(Node *n) {
+  Node *list = n->left;
+  bool one = list && list->op == OpComma && list->right && list->right->op == OpInt &&
+             list->right->value.iValue == 1 && list->left && list->left->op == OpComma &&
+             list->left->right == nullptr && list->left->left;
+  n->known |= KNOWN_INDEX | (one ? KNOWN_ONE_INDEX : 0);
 }
 
-inline Array *vectorOf(Symbol *s) {
-  int index = slotOf(s);
+// The index expression of an element node whose list is one index, or null
+// for any other list.
+[[gnu::always_inline]] inline Node *singleIndex(Node *n) {
+  if (!(n->known & KNOWN_INDEX)) learnIndex(n);
+  return (n->known & KNOWN_ONE_INDEX) ? n->left->left->left : nullptr;
+}
+
+// The one-dimensional static array an element node names, or null.
+inline Array *vectorOf(Node *n) {
+  int index = nodeSlot(n);
   if (index < 0 || index >= STACK_SIZE) return nullptr;
   Variant *v = follow(&stack[index]);
   if (v->datatype != DATA_ARRAY) return nullptr;
@@ -281,17 +365,19 @@ inline Variant *vectorCell(Array *a, Number at) {
   return &arrayElements(a)[i - a->lower[0]];
 }
 
-// Literals and number variables inline, the rest out of line.
+// Literals and number variables inline, where the value goes straight onto
+// the floating-point stack with no call to empty it around; other nodes
+// through their own form (see learnNumberForm).
 [[gnu::always_inline]] inline Number numberOf(Node *n) {
   if (n->op == OpFloat) return n->value.fValue;
   if (n->op == OpVar) {
-    int index = slotOf(n->value.symbol);
-    if (index >= 0 && index < STACK_SIZE) {
+    unsigned index = (unsigned)nodeSlot(n);
+    if (index < (unsigned)STACK_SIZE) {
       Variant *v = follow(&stack[index]);
       if (v->datatype == DATA_NUMBER) return v->value.number;
     }
   }
-  return evalNumberSlow(n);
+  return n->number(n);
 }
 
 // The right operand as a number if it is a constant or a variable that holds
@@ -306,7 +392,7 @@ inline bool leafNumberNow(Node *n, Number *r) {
     return true;
   }
   if (n->op == OpVar) {
-    int index = slotOf(n->value.symbol);
+    int index = nodeSlot(n);
     if (index >= 0 && index < STACK_SIZE) {
       Variant *v = follow(&stack[index]);
       if (v->datatype == DATA_NUMBER) {
@@ -320,14 +406,14 @@ inline bool leafNumberNow(Node *n, Number *r) {
 
 // "+" and comparisons choose by their right operand: true when it will be a
 // Number (and the left operand cannot change that while it runs).
-[[gnu::always_inline]] inline bool numericRight(const Node *node) {
+[[gnu::always_inline]] inline bool numericRight(Node *node) {
   return alwaysNumber(node->right) || (pure(node->left) && givesNumber(node->right));
 }
 
 // Both operands of an operator that pops them as numbers.
 [[gnu::always_inline]] inline void operands(Node *node, Number *l, Number *r) {
   Node *left = node->left, *right = node->right;
-  if (isLeaf(right)) {
+  if (pure(right)) {
     *l = numberOf(left);
     *r = numberOf(right);
   } else if (isConstant(left)) {
@@ -352,7 +438,7 @@ inline Number integerDivide(Number l, Number r) {
 
 // A comparison whose right operand is known to give a Number; false (and a
 // report) for an operator code outside 1..6.
-inline Number compareNumbers(int op, Number l, Number r) {
+[[gnu::always_inline]] inline Number compareNumbers(int op, Number l, Number r) {
   bool ok;
   bool result = cmpNumbers(op, l, r, &ok);
   if (!ok) {
@@ -368,10 +454,10 @@ Number evalNumberSlow(Node *node) {
     case OpInt:
       return node->value.iValue;
     case OpArrayGet: {
-      Node *ix = singleIndex(node->left);
-      if (!ix || !vectorOf(node->value.symbol)) break;
+      Node *ix = singleIndex(node);
+      if (!ix || !vectorOf(node)) break;
       Number at = numberOf(ix);
-      Array *a = vectorOf(node->value.symbol);  // again: the index may have run code
+      Array *a = vectorOf(node);  // again: the index may have run code
       Variant *cell = a ? vectorCell(a, at) : nullptr;
       if (!cell) {
         pushNum(at);
@@ -425,6 +511,179 @@ Number evalNumberSlow(Node *node) {
   eval(node);
   return popNum();
 }
+
+// ---- number forms ------------------------------------------------------------
+//
+// Each form gives exactly what evalNumberSlow would for its node; it only
+// skips the tests whose answer the node's shape already settles.  A variable
+// or element that does not hold a Number right now takes the general road.
+
+Number formFloat(Node *n) { return n->value.fValue; }
+
+Number formInt(Node *n) { return n->value.iValue; }
+
+// A program-level variable: its slot was checked when the form was chosen.
+Number formGlobal(Node *n) {
+  Variant *v = follow(&stack[n->slot]);
+  if (v->datatype == DATA_NUMBER) return v->value.number;
+  return evalNumberSlow(n);
+}
+
+Number formLocal(Node *n) {
+  unsigned index = (unsigned)(localstart + n->slot);
+  if (index < (unsigned)STACK_SIZE) {
+    Variant *v = follow(&stack[index]);
+    if (v->datatype == DATA_NUMBER) return v->value.number;
+  }
+  return evalNumberSlow(n);
+}
+
+// Operators whose right operand is pure: left, then right, in registers.
+Number formSub(Node *n) {
+  Number l = numberOf(n->left);
+  return l - numberOf(n->right);
+}
+
+Number formMul(Node *n) {
+  Number l = numberOf(n->left);
+  return l * numberOf(n->right);
+}
+
+Number formDiv(Node *n) {
+  Number l = numberOf(n->left);
+  return divide(l, numberOf(n->right));
+}
+
+// "+" over a right operand that always gives a Number.
+Number formAddNumber(Node *n) {
+  Number l = numberOf(n->left);
+  return l + numberOf(n->right);
+}
+
+// "+" that adds only while its pure right operand gives a Number.
+Number formAdd(Node *n) {
+  if (!givesNumber(n->right)) return evalNumberSlow(n);
+  Number l = numberOf(n->left);
+  return l + numberOf(n->right);
+}
+
+Number formCmpNumber(Node *n) {
+  Number l = numberOf(n->left);
+  return compareNumbers(n->value.iValue, l, numberOf(n->right));
+}
+
+Number formCmp(Node *n) {
+  if (!givesNumber(n->right)) return evalNumberSlow(n);
+  Number l = numberOf(n->left);
+  return compareNumbers(n->value.iValue, l, numberOf(n->right));
+}
+
+Number formNegate(Node *n) { return -numberOf(n->left); }
+
+Number formIDiv(Node *n) {
+  Number l = numberOf(n->left);
+  return integerDivide(l, numberOf(n->right));
+}
+
+Number formNot(Node *n) { return numberOf(n->left) == 0 ? 1 : 0; }
+
+Number formAnd(Node *n) {
+  if (numberOf(n->left) == 0) return 0;
+  return numberOf(n->right) != 0 ? 1 : 0;
+}
+
+Number formOr(Node *n) {
+  if (numberOf(n->left) != 0) return 1;
+  return numberOf(n->right) != 0 ? 1 : 0;
+}
+
+// "mod" over a pure right operand, while its left operand gives a Number
+// (any other left operand has its own rules in runModulo).
+Number formMod(Node *n) {
+  if (!givesNumber(n->left)) return evalNumberSlow(n);
+  int32_t l = toInt(numberOf(n->left));
+  int32_t r = toInt(numberOf(n->right));
+  if (r == 0) {
+    ePrintf(2, "Division by zero");
+    return 0;
+  }
+  if (r == -1) return 0;  // also keeps INT32_MIN % -1 from trapping
+  return l % r;
+}
+
+// a[i] of a one-index list whose index is pure.
+Number formVector(Node *n) {
+  Array *a = vectorOf(n);
+  if (!a) return evalNumberSlow(n);
+  Number at = numberOf(n->left->left->left);
+  Variant *cell = vectorCell(a, at);
+  if (cell && cell->datatype == DATA_NUMBER) return cell->value.number;
+  if (!cell) {
+    pushNum(at);
+    pushNum(1);
+    getArrayElement(n->value.symbol);
+    return popNum();
+  }
+  if (cell->datatype == DATA_STRING) return textToNumber(cell->value.string);
+  return 0;
+}
+
+NumberForm chooseNumberForm(Node *n) {
+  switch (n->op) {
+    case OpFloat:
+      return formFloat;
+    case OpInt:
+      return formInt;
+    case OpVar: {
+      int index = nodeSlot(n);
+      if (n->known & KNOWN_LOCAL) return formLocal;
+      return index >= 0 && index < STACK_SIZE ? formGlobal : evalNumberSlow;
+    }
+    case OpSub:
+    case OpMul:
+    case OpDiv:
+      if (!pure(n->right)) break;
+      return n->op == OpSub ? formSub : n->op == OpMul ? formMul : formDiv;
+    case OpAdd:
+    case OpCmp:
+      // numericRight, split into what the shape settles and what it does not.
+      if (alwaysNumber(n->right)) {
+        if (!pure(n->right)) break;
+        return n->op == OpAdd ? formAddNumber : formCmpNumber;
+      }
+      if (!pure(n->left) || !pure(n->right)) break;
+      return n->op == OpAdd ? formAdd : formCmp;
+    case OpNegate:
+      return formNegate;
+    case OpIDiv:
+      return pure(n->right) ? formIDiv : evalNumberSlow;
+    case OpNot:
+      return formNot;
+    case OpAnd:
+      return formAnd;
+    case OpOr:
+      return formOr;
+    case OpMod:
+      return pure(n->right) ? formMod : evalNumberSlow;
+    case OpArrayGet: {
+      Node *ix = singleIndex(n);
+      if (ix && pure(ix)) return formVector;
+      break;
+    }
+    default:
+      break;
+  }
+  return evalNumberSlow;
+}
+
+}  // namespace
+
+Number learnNumberForm(Node *node) {
+  node->number = chooseNumberForm(node);
+  return node->number(node);
+}
+
+namespace {
 
 // ---- statements that do more than a few lines ------------------------------
 
@@ -637,7 +896,7 @@ void untestable(int base, const char *message) {
   if ((join->op != OpConcat && join->op != OpAdd) || join->left->op != OpVar ||
       join->left->value.symbol != node->value.symbol)
     return false;
-  int index = slotOf(node->value.symbol);
+  int index = nodeSlot(node);
   if (index < 0 || index >= STACK_SIZE || follow(&stack[index])->datatype != DATA_STRING)
     return false;
   eval(join->right);
@@ -704,7 +963,7 @@ void untestable(int base, const char *message) {
 }
 
 void runVar(Node *node) {
-  int index = slotOf(node->value.symbol);
+  int index = nodeSlot(node);
   if (index < 0 || index >= STACK_SIZE) {
     copyStackItem(index);  // reports
     return;
@@ -937,12 +1196,85 @@ void resetEval() {
 
 // ---- the walker -----------------------------------------------------------------
 
-void eval(Node *node) {
-  if (!node) return;
+namespace {
+
+// The per-statement hook: every node entered as a statement records its line
+// and gives the step debugger its turn, before it runs.
+inline void enterNode(const Node *node) {
   if (node->trace != -1) {
     runLineId = node->trace;
     if (debug == 1 && !nodebug) screendebug();
   }
+}
+
+// Sequences waiting for their left part to finish.  The deferred main-level
+// code is a chain growing to the left, as long as the program, so its depth
+// lives here rather than on the C stack; short chains stay in the local room.
+struct WaitingSequences {
+  Node *local[8];
+  Node **items = local;
+  size_t count = 0, size = 8;
+
+  WaitingSequences() = default;
+  WaitingSequences(const WaitingSequences &) = delete;
+  WaitingSequences &operator=(const WaitingSequences &) = delete;
+  ~WaitingSequences() {
+    if (items != local) free(items);
+  }
+
+  bool push(Node *node) {
+    if (count == size) {
+      Node **grown = (Node **)eMalloc(sizeof(Node *) * size * 2);
+      if (!grown) return false;
+      memcpy(grown, items, sizeof(Node *) * count);
+      if (items != local) free(items);
+      items = grown;
+      size *= 2;
+    }
+    items[count++] = node;
+    return true;
+  }
+};
+
+// OpComma: stop on a pending flag, run the left part, then follow the right
+// links.  A left part that is itself a sequence is entered here, not through a
+// nested eval, with the same hook and order as the nested call would give.
+[[gnu::noinline]] void runSequence(Node *node) {
+  WaitingSequences waiting;
+  bool resumed = false;  // node's left part has run: go on with its right
+  for (;;) {
+    bool finished = false;
+    if (!resumed) {
+      Node *left = node->left;
+      if (anyFlag()) {
+        finished = true;
+      } else if (left && left->op == OpComma && waiting.push(node)) {
+        enterNode(left);
+        node = left;
+        continue;
+      } else if (left) {
+        eval(left);
+      }
+    }
+    if (!finished) {
+      node = node->right;
+      if (node && node->op == OpComma) {
+        resumed = false;
+        continue;
+      }
+      if (node) eval(node);
+    }
+    if (waiting.count == 0) return;
+    node = waiting.items[--waiting.count];
+    resumed = true;
+  }
+}
+
+}  // namespace
+
+void eval(Node *node) {
+  if (!node) return;
+  enterNode(node);
 
   switch (node->op) {
     // Literals and names.
@@ -976,22 +1308,22 @@ void eval(Node *node) {
         } else {
           v = numberOf(node->right);
         }
-        storeNumber(slotOf(node->value.symbol), v);
+        storeNumber(nodeSlot(node), v);
         break;
       }
       if (appendInPlace(node)) break;
       eval(node->right);
-      assignTop(slotOf(node->value.symbol));
+      assignTop(nodeSlot(node));
       break;
     case OpArraySet: {
-      Node *ix = singleIndex(node->left);
+      Node *ix = singleIndex(node);
       Symbol *s = node->value.symbol;
-      if (ix && vectorOf(s)) {
+      if (ix && vectorOf(node)) {
         Number at;
         if (givesNumber(node->right)) {
           Number v = numberOf(node->right);
           at = numberOf(ix);
-          Array *a = vectorOf(s);
+          Array *a = vectorOf(node);
           if (Variant *cell = a ? vectorCell(a, at) : nullptr) {
             if (cell->datatype == DATA_STRING) eFree(cell->value.string);
             cell->datatype = DATA_NUMBER;
@@ -1002,7 +1334,7 @@ void eval(Node *node) {
         } else {
           eval(node->right);
           at = numberOf(ix);
-          Array *a = vectorOf(s);
+          Array *a = vectorOf(node);
           Variant *cell = a ? vectorCell(a, at) : nullptr;
           int type = tos > 0 ? topTarget()->datatype : DATA_UNDEFINED;
           if (cell && type == DATA_NUMBER) {
@@ -1034,11 +1366,12 @@ void eval(Node *node) {
       break;
     }
     case OpArrayGet: {
-      Node *ix = singleIndex(node->left);
+      Node *ix = singleIndex(node);
       Symbol *s = node->value.symbol;
-      if (ix && vectorOf(s)) {
+      Array *a;
+      if (ix && (a = vectorOf(node)) != nullptr) {
         Number at = numberOf(ix);
-        Array *a = vectorOf(s);
+        if (!pure(ix)) a = vectorOf(node);  // the index may have run code
         Variant *cell = a ? vectorCell(a, at) : nullptr;
         if (!cell) {
           pushNum(at);
@@ -1201,9 +1534,16 @@ void eval(Node *node) {
 
     // Sequences and control flow.
     case OpComma:
+      // A run of statements whose left parts are plain statements loops here;
+      // the first left part that is a sequence itself hands over the rest.
       for (;;) {
         if (anyFlag()) break;
-        if (node->left) eval(node->left);
+        Node *left = node->left;
+        if (left && left->op == OpComma) {
+          runSequence(node);
+          break;
+        }
+        if (left) eval(left);
         node = node->right;
         if (!node) break;
         if (node->op != OpComma) {

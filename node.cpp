@@ -52,11 +52,14 @@ static Node *newNode(int op, Node *left, Node *right) {
   // A parse cannot go on without its tree; eMalloc has reported why.
   if (!n) eShutdown(2);
   n->op = op;
+  n->known = 0;
+  n->slot = 0;
   n->value.fValue = 0;
   n->trace = -1;
   n->left = left;
   n->right = right;
   n->next = nullptr;
+  n->number = learnNumberForm;
   return n;
 }
 
@@ -92,6 +95,15 @@ void freeNode(Node *node) {
   // Iterate down the right spine: blocks and print lists are long right-leaning
   // chains, and recursion on them alone could exhaust the C stack.
   while (node) {
+    // The deferred main-level code is a sequence growing to the left: turn
+    // each step of it to the right as it comes, so its length costs no stack.
+    if (node->op == OpComma && node->left && node->left->op == OpComma) {
+      Node *left = node->left;
+      node->left = left->right;
+      left->right = node;
+      node = left;
+      continue;
+    }
     // a[i] op= e reads the element through the very index list it assigns:
     // that list is released once, with the OpArraySet.
     if (node->op == OpArraySet && node->right && node->right->left &&

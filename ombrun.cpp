@@ -15,16 +15,12 @@
 #include "dir.h"
 #include "error.h"
 #include "eval.h"
+#include "membank.h"
 #include "node.h"
 #include "parser.h"
 #include "stack.h"
 #include "symbol.h"
 #include "trace.h"
-// The memory banks join the start-up reset once their unit is in the tree.
-#if __has_include("membank.h")
-#include "membank.h"
-#define OMB_HAVE_MEMBANK 1
-#endif
 
 char *cmdArgv[CMD_ARGV_SLOTS];  // command line as the program sees it
 int cmdArgc = 0;                // arguments kept by the option scan
@@ -180,9 +176,7 @@ int ombrunMain(int argc, char **argv) {
 
   init_data();
   lvldir = 0;
-#ifdef OMB_HAVE_MEMBANK
   init_membank();
-#endif
 
   if (cmdArgc < 2) cmdArgv[1] = eCopyString(cmdArgv[0]);
   if (cmdArgv[1][0] == '/') {

@@ -5,6 +5,8 @@
 // line id; records and recorded file names live until the process ends.
 #include "trace.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +135,12 @@ int openInclude(const char *recordedName, const char *openName, int offset) {
   int number = includeCount;
   includeList[includeCount++] = eCopyString(recordedName);
   FILE *f = fopen(openName, "r");
+  // A directory opens like a file but reads nothing: it is no source text.
+  struct stat st;
+  if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    fclose(f);
+    f = nullptr;
+  }
   if (!f) {
     ePrintf(0, "Unable to open file %s\n", recordedName);
     return 0;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "cd_support.h"
 #include "common.h"
 #include "graphics.h"
 #include "image.h"
@@ -21,7 +22,10 @@
 #include "mouse.h"
 #include "print_screen.h"
 #include "screen.h"
+#include "socket.h"
+#include "sound.h"
 #include "sprite.h"
+#include "video_mpeg.h"
 
 SDL_Surface *SDLdisplay = nullptr;  // display surface
 int display_mode = 1;               // last requested display mode
@@ -207,6 +211,7 @@ static void resetEngineState() {
   resetImages();
   resetSprites();
   resetBobs();
+  resetSounds();
 }
 
 void resetEngine() {
@@ -301,12 +306,17 @@ int initialize(int audio, int socket, int defaults) {
 }
 
 int terminate() {
-  if (engineHooks.closeSockets) engineHooks.closeSockets();
+  closeAllSockets();
+  closeAllCd();
+  closempeg();
   if (enabledsock) {
     SDLNet_Quit();
     enabledsock = 0;
   }
   if (TTF_WasInit()) TTF_Quit();
+  // Sounds, pitch copies and music go before the mixer closes, so nothing
+  // the mixer might still play is left behind at exit.
+  resetSounds();
   if (enabledsound) {
     Mix_CloseAudio();
     enabledsound = 0;

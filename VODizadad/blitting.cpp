@@ -13,9 +13,9 @@ static SDL_Surface *currentScreen() {
 static int paste(int x, int y, int n, SDL_Surface *picture) {
   SDL_Surface *dst = currentScreen();
   if (dst) {
-    SDL_Rect to = {(Sint16)(x - SDL_hsx[n]), (Sint16)(y - SDL_hsy[n]), 0, 0};
     // Far outside the screen the 16-bit position would wrap back onto it.
-    int tx = x - SDL_hsx[n], ty = y - SDL_hsy[n];
+    long long tx = (long long)x - SDL_hsx[n], ty = (long long)y - SDL_hsy[n];
+    SDL_Rect to = {(Sint16)tx, (Sint16)ty, 0, 0};
     if (tx > -32768 && tx < 32768 && ty > -32768 && ty < 32768)
       blitSurface(picture, nullptr, dst, &to);
   }

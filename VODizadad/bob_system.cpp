@@ -58,8 +58,8 @@ int bob(int n, int x, int y, int fr) {
     return engineError("VODizadad error - bob: given image slot is empty ",
                        "VODizadad error - bob: image slot %d is empty", fr);
   SDLboblive[n] = 1;
-  SDLbobx[n] = x - SDL_hsx[fr];
-  SDLboby[n] = y - SDL_hsy[fr];
+  SDLbobx[n] = saturatedSum(x, -(long long)SDL_hsx[fr]);
+  SDLboby[n] = saturatedSum(y, -(long long)SDL_hsy[fr]);
   SDLbobfr[n] = fr;
   if (SDLbobscreen[n] == -1) SDLbobscreen[n] = c_screen;
   if (n >= SDLlastbob) SDLlastbob = n + 1;
@@ -102,12 +102,12 @@ static int hotspotY(int fr) { return imageSlotValid(fr) ? SDL_hsy[fr] : 0; }
 
 int xbob(int n) {
   if (!bobQuery(n, "bobX")) return -1;
-  return SDLbobx[n] + hotspotX(SDLbobfr[n]);
+  return saturatedSum(SDLbobx[n], hotspotX(SDLbobfr[n]));
 }
 
 int ybob(int n) {
   if (!bobQuery(n, "bobY")) return -1;
-  return SDLboby[n] + hotspotY(SDLbobfr[n]);
+  return saturatedSum(SDLboby[n], hotspotY(SDLbobfr[n]));
 }
 
 int bobwidth(int n) {
@@ -174,6 +174,9 @@ static bool backgroundFits(SDL_Surface *back, SDL_Surface *img, SDL_Surface *scr
          back->format->BytesPerPixel == scr->format->BytesPerPixel;
 }
 
+// Bobs are drawn only where a screen's 16-bit coordinates reach.
+static bool inReach(int x, int y) { return x > -32768 && x < 32768 && y > -32768 && y < 32768; }
+
 int swapBobsDraw() {
   bobState.drawn = 0;
   if (!SDLupdatebob) return 0;
@@ -204,16 +207,16 @@ int swapBobsDraw() {
     }
     SDLbobxold[n] = SDLbobx[n];
     SDLbobyold[n] = SDLboby[n];
-    copyPixels(scr, SDLbobx[n], SDLboby[n], img->w, img->h, SDLbobback[n], 0, 0);
+    if (inReach(SDLbobx[n], SDLboby[n]))
+      copyPixels(scr, SDLbobx[n], SDLboby[n], img->w, img->h, SDLbobback[n], 0, 0);
   }
   for (int j = 0; j < SDLlastbob; j++) {
     int n = SDLbobz[j];
     if (!bobValid(n) || !SDLboblive[n] || !SDLbobback[n]) continue;
     SDL_Surface *scr = bobScreen(n);
     if (!scr) continue;
-    int x = SDLbobx[n], y = SDLboby[n];
-    if (x <= -32768 || x >= 32768 || y <= -32768 || y >= 32768) continue;
-    SDL_Rect to = {(Sint16)x, (Sint16)y, 0, 0};
+    if (!inReach(SDLbobx[n], SDLboby[n])) continue;
+    SDL_Rect to = {(Sint16)SDLbobx[n], (Sint16)SDLboby[n], 0, 0};
     blitSurface(SDLimageCC[SDLbobfr[n]], nullptr, scr, &to);
   }
   bobState.drawn = 1;
@@ -228,11 +231,9 @@ void swapBobsRestore() {
     int n = SDLbobz[j];
     if (!bobValid(n) || !SDLbobback[n]) continue;
     SDL_Surface *scr = bobScreen(n);
-    if (SDLboblive[n]) {
-      if (scr)
-        copyPixels(SDLbobback[n], 0, 0, SDLbobback[n]->w, SDLbobback[n]->h, scr, SDLbobxold[n],
-                   SDLbobyold[n]);
-    }
+    if (SDLboblive[n] && scr && inReach(SDLbobxold[n], SDLbobyold[n]))
+      copyPixels(SDLbobback[n], 0, 0, SDLbobback[n]->w, SDLbobback[n]->h, scr, SDLbobxold[n],
+                 SDLbobyold[n]);
   }
   // A deleted bob was not drawn by this refresh, so its screen already
   // shows what the program left there: the background is only released.

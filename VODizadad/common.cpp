@@ -1,10 +1,11 @@
 // Shared engine helpers: the error report every routine uses, the event pump
 // (`getevent`, `stopkey`) with its key translation, the draw-order move used
-// by screens, sprites and bobs, the 8-bit-safe blit and the hook table.
-// Owns `lastkey` and `engineHooks`.
+// by screens, sprites and bobs and the 8-bit-safe blit.
+// Owns `lastkey`.
 #include "common.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,8 +13,7 @@
 #include "keyboard.h"
 #include "mouse.h"
 
-int lastkey = 0;          // character of the last key pressed, 0 after a release
-EngineHooks engineHooks;  // routines of the units layered over the screens
+int lastkey = 0;  // character of the last key pressed, 0 after a release
 
 int engineError(const char *description, const char *fmt, ...) {
   error_description = description;
@@ -157,4 +157,19 @@ int blitSurface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect 
   if (dstrect) *dstrect = at;
   SDL_FreeSurface(copy);
   return result;
+}
+
+int blitClipped(SDL_Surface *src, long long sx, long long sy, long long w, long long h,
+                SDL_Surface *dst, long long dx, long long dy) {
+  if (!src || !dst) return -1;
+  if (sx < 0) w += sx, dx -= sx, sx = 0;
+  if (sy < 0) h += sy, dy -= sy, sy = 0;
+  if (w > src->w - sx) w = src->w - sx;
+  if (h > src->h - sy) h = src->h - sy;
+  // Now w and h are at most the source's size, so a destination that does
+  // not fit 16 bits lies wholly off every surface.
+  if (w <= 0 || h <= 0 || dx <= -w || dy <= -h || dx > INT16_MAX || dy > INT16_MAX) return 0;
+  SDL_Rect from = {(Sint16)sx, (Sint16)sy, (Uint16)w, (Uint16)h};
+  SDL_Rect to = {(Sint16)dx, (Sint16)dy, 0, 0};
+  return blitSurface(src, &from, dst, &to);
 }

@@ -1,9 +1,7 @@
 // Helpers every engine unit shares: the engine error report, the event pump
-// (which feeds the keyboard and mouse state) and user break, the draw-order
-// tables (screens, sprites and bobs), a blit that stays correct on 8-bit
-// targets, and the hook table through which the units layered over the
-// screens (music, sockets) plug into
-// start-up, the periodic step and the compositing pass.
+// and user break (feeding the keyboard and mouse state), the draw-order
+// tables (screens, sprites and bobs) and a blit that stays correct on 8-bit
+// targets.
 #pragma once
 #include <SDL.h>
 
@@ -28,18 +26,12 @@ int zorderMove(int *table, int count, int n, int z);
 // otherwise repeat the source's first pixel over the whole rectangle.
 int blitSurface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect);
 
+// blitSurface of the source rectangle (sx, sy, w, h) to (dx, dy), clipped to
+// the source in 64 bits before the 16-bit blit rectangles are built, so that
+// far-off positions never wrap onto a surface.  Returns 0 when nothing shows.
+int blitClipped(SDL_Surface *src, long long sx, long long sy, long long w, long long h,
+                SDL_Surface *dst, long long dx, long long dy);
+
 // Lock a surface if SDL requires it; returns 1 when it was locked.
 int lockSurface(SDL_Surface *s);
 void unlockSurface(SDL_Surface *s, int locked);
-
-// Routines of the units that build on the screens.  Each unit fills its
-// entries when it starts; an empty entry is skipped, so the display, the
-// screens and the drawing work before those units exist.
-struct EngineHooks {
-  // start-up and display changes
-  // periodic step: the music fade (it checks its own schedule)
-  void (*musicFade)();
-  // shutdown: close every socket
-  void (*closeSockets)();
-};
-extern EngineHooks engineHooks;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 #include "VODizadad.h"
@@ -282,29 +283,85 @@ static inline int64_t truncInt(double v) {
   return (int32_t)v;
 }
 
-void draw_line(SDL_Surface *s, int x1, int y1, int x2, int y2, Uint32 c) {
-  if (!s) return;
+// One pixel of a B-byte surface, written or read in the surface's own layout
+// as the pixel routines do (B = 4 also stands for any other width).
+template <int B>
+static inline void store(Uint8 *p, Uint32 c) {
+  if constexpr (B == 1) {
+    *p = (Uint8)c;
+  } else if constexpr (B == 2) {
+    *(Uint16 *)p = (Uint16)c;
+  } else if constexpr (B == 3) {
+    p[0] = (Uint8)c;
+    p[1] = (Uint8)(c >> 8);
+    p[2] = (Uint8)(c >> 16);
+  } else {
+    *(Uint32 *)p = c;
+  }
+}
+
+template <int B>
+static inline Uint32 load(const Uint8 *p) {
+  if constexpr (B == 1) {
+    return *p;
+  } else if constexpr (B == 2) {
+    return *(const Uint16 *)p;
+  } else if constexpr (B == 3) {
+    return p[0] | (p[1] << 8) | (p[2] << 16);
+  } else {
+    return *(const Uint32 *)p;
+  }
+}
+
+// Run f with the pixel width of s as a template argument.
+template <typename F>
+static inline void byWidth(SDL_Surface *s, F f) {
+  switch (s->format->BytesPerPixel) {
+    case 1:
+      f(std::integral_constant<int, 1>());
+      break;
+    case 2:
+      f(std::integral_constant<int, 2>());
+      break;
+    case 3:
+      f(std::integral_constant<int, 3>());
+      break;
+    default:
+      f(std::integral_constant<int, 4>());
+      break;
+  }
+}
+
+// Each point is computed from its own row (or column) by the line's slope,
+// so the walk covers only the rows (or columns) inside the surface and
+// writes each point straight into the pixels.
+template <int B>
+static void lineOf(SDL_Surface *s, int x1, int y1, int x2, int y2, Uint32 c) {
+  Uint8 *pixels = (Uint8 *)s->pixels;
+  const size_t pitch = s->pitch;
+  const int64_t w = s->w, h = s->h;
   int64_t dx = (int64_t)x2 - x1, dy = (int64_t)y2 - y1;
   double slope = (double)dy / (double)dx;
-  // Only rows (or columns) inside the surface can plot, so the walk is
-  // limited to them; each point depends only on its own row or column.
   if (std::llabs(dx) < std::llabs(dy)) {
-    int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
-    if (lo < 0) lo = 0;
-    if (hi > s->h - 1) hi = s->h - 1;
+    int64_t lo = std::max<int64_t>(std::min(y1, y2), 0),
+            hi = std::min<int64_t>(std::max(y1, y2), h - 1);
     for (int64_t y = lo; y <= hi; y++) {
       int64_t x = x1 + truncInt((double)(y - y1) / slope + 0.5);
-      if (x >= 0 && x < s->w) putpixel(s, (int)x, (int)y, c);
+      if (x >= 0 && x < w) store<B>(pixels + (size_t)y * pitch + (size_t)x * B, c);
     }
   } else {
-    int64_t lo = std::min(x1, x2), hi = std::max(x1, x2);
-    if (lo < 0) lo = 0;
-    if (hi > s->w - 1) hi = s->w - 1;
+    int64_t lo = std::max<int64_t>(std::min(x1, x2), 0),
+            hi = std::min<int64_t>(std::max(x1, x2), w - 1);
     for (int64_t x = lo; x <= hi; x++) {
       int64_t y = y1 + truncInt(slope * (double)(x - x1) + 0.5);
-      if (y >= 0 && y < s->h) putpixel(s, (int)x, (int)y, c);
+      if (y >= 0 && y < h) store<B>(pixels + (size_t)y * pitch + (size_t)x * B, c);
     }
   }
+}
+
+void draw_line(SDL_Surface *s, int x1, int y1, int x2, int y2, Uint32 c) {
+  if (!s || !s->pixels) return;
+  byWidth(s, [&](auto b) { lineOf<b()>(s, x1, y1, x2, y2, c); });
 }
 
 void draw_box(SDL_Surface *s, int x1, int y1, int x2, int y2, Uint32 c) {
@@ -453,55 +510,65 @@ void draw_fillellipse(SDL_Surface *s, int cx, int cy, int a, int b, Uint32 c) {
 
 // ---------------------------------------------------------------- fill
 
-int draw_paint(SDL_Surface *s, int x, int y, Uint32 c) {
-  if (!s || s->w <= 0 || s->h <= 0) return -1;
+// A run of pixels [xl, xr] of row y that holds the colour being replaced
+// where it was found; the rows next to it are still to be looked at.
+struct Span {
+  int y, xl, xr;
+};
+
+// Scanline fill of the 4-connected region of colour b around (x, y), whose
+// own pixel is already painted: each run is painted whole, and the runs of
+// b in the rows above and below it are queued.  The region is the one a
+// pixel-by-pixel walk would reach.
+template <int B>
+static int paintOf(SDL_Surface *s, int x, int y, Uint32 c, Uint32 b) {
+  Uint8 *pixels = (Uint8 *)s->pixels;
+  const size_t pitch = s->pitch;
   const int w = s->w, h = s->h;
-  Uint32 b = getpixel(s, x, y);
-  putpixel(s, x, y, c);
-  if (getpixel(s, x, y) == b) return -1;
-  // Direction map: how each pixel was entered, to walk back without a queue.
-  std::vector<Uint8> map;
+  auto px = [&](int px_, int py_) { return pixels + (size_t)py_ * pitch + (size_t)px_ * B; };
+  std::vector<Span> todo;
+  // Paint the run through (x, y) from xl to xr and queue its neighbours.
+  auto paintRun = [&](int ry, int xl, int xr) {
+    Uint8 *row = px(0, ry);
+    while (xl > 0 && load<B>(row + (size_t)(xl - 1) * B) == b) xl--;
+    while (xr + 1 < w && load<B>(row + (size_t)(xr + 1) * B) == b) xr++;
+    for (int i = xl; i <= xr; i++) store<B>(row + (size_t)i * B, c);
+    if (ry > 0) todo.push_back(Span{ry - 1, xl, xr});
+    if (ry + 1 < h) todo.push_back(Span{ry + 1, xl, xr});
+  };
   try {
-    map.assign((size_t)w * (size_t)h, 0);
+    paintRun(y, x, x);
+    while (!todo.empty()) {
+      Span sp = todo.back();
+      todo.pop_back();
+      Uint8 *row = px(0, sp.y);
+      for (int i = sp.xl; i <= sp.xr; i++) {
+        if (load<B>(row + (size_t)i * B) != b) continue;
+        // A run of b starts here: the seed of its whole run.
+        store<B>(row + (size_t)i * B, c);
+        int end = i;
+        while (end + 1 <= sp.xr && load<B>(row + (size_t)(end + 1) * B) == b) {
+          end++;
+          store<B>(row + (size_t)end * B, c);
+        }
+        paintRun(sp.y, i, end);
+        i = end;
+      }
+    }
   } catch (...) {
     return -1;
   }
-  int cx = x, cy = y;
-  Uint8 dir = 2;
-  for (;;) {
-    if (getpixel(s, cx, cy) == b) {
-      putpixel(s, cx, cy, c);
-      map[(size_t)cy * w + cx] = dir;
-    }
-    if (cx + 1 < w && getpixel(s, cx + 1, cy) == b) {
-      cx++, dir = 1;
-    } else if (cx > 0 && getpixel(s, cx - 1, cy) == b) {
-      cx--, dir = 2;
-    } else if (cy + 1 < h && getpixel(s, cx, cy + 1) == b) {
-      cy++, dir = 3;
-    } else if (cy > 0 && getpixel(s, cx, cy - 1) == b) {
-      cy--, dir = 4;
-    } else {
-      if (cx == x && cy == y) break;
-      switch (map[(size_t)cy * w + cx]) {
-        case 1:
-          cx--;
-          break;
-        case 2:
-          cx++;
-          break;
-        case 3:
-          cy--;
-          break;
-        case 4:
-          cy++;
-          break;
-        default:
-          return 0;  // never entered: nothing to walk back along
-      }
-    }
-  }
   return 0;
+}
+
+int draw_paint(SDL_Surface *s, int x, int y, Uint32 c) {
+  if (!s || s->w <= 0 || s->h <= 0) return -1;
+  Uint32 b = getpixel(s, x, y);
+  putpixel(s, x, y, c);
+  if (getpixel(s, x, y) == b) return -1;
+  int result = 0;
+  byWidth(s, [&](auto width) { result = paintOf<width()>(s, x, y, c, b); });
+  return result;
 }
 
 // ---------------------------------------------------------------- on the current screen

@@ -15,6 +15,13 @@ extern SDL_Surface *SDLimageCC[IMAGE_SLOTS];  // the same picture without its tr
 extern int SDL_hsx[IMAGE_SLOTS], SDL_hsy[IMAGE_SLOTS];  // hotspot of each slot
 extern int colorkey;  // global transparent colour (display pixel value), -1 = per picture
 
+// a + b held within int: positions minus hotspots and plus sizes come from
+// the program and may lie anywhere.
+inline int saturatedSum(long long a, long long b) {
+  long long v = a + b;
+  return v > 2147483647LL ? 2147483647 : v < -2147483647LL - 1 ? (int)(-2147483647LL - 1) : (int)v;
+}
+
 inline bool imageSlotValid(int n) { return n >= 0 && n < IMAGE_SLOTS; }
 // Plain / keyed picture of slot n; null when n is outside the table or the slot is empty.
 inline SDL_Surface *imagePlain(int n) { return imageSlotValid(n) ? SDLimage[n] : nullptr; }

@@ -11,6 +11,7 @@
 #include "common.h"
 #include "graphics.h"
 #include "image.h"
+#include "membank.h"
 #include "screen.h"
 
 SDL_Surface *SDLimage[IMAGE_SLOTS];    // plain picture per slot
@@ -27,6 +28,7 @@ void setImageSurfaces(int n, SDL_Surface *plain, SDL_Surface *keyed) {
     if (keyed && keyed != plain) SDL_FreeSurface(keyed);
     return;
   }
+  imageSurfacesChanging(n, plain, keyed);
   SDL_Surface *oldPlain = SDLimage[n], *oldKeyed = SDLimageCC[n];
   SDLimage[n] = plain;
   SDLimageCC[n] = keyed;

@@ -10,6 +10,7 @@
 #include "VODizadad.h"
 #include "common.h"
 #include "graphics.h"
+#include "membank.h"
 #include "print_screen.h"
 
 SDL_Surface *SDLscreen[SCREENS];   // surface of each screen
@@ -32,6 +33,7 @@ static inline bool validScreen(int n) { return n >= 0 && n < SCREENS; }
 
 // Drop one screen's hold on its surface; the display itself is never freed.
 static void releaseSurface(int n) {
+  endBanksOver(BANK_SCREEN, n);
   SDL_Surface *s = SDLscreen[n];
   SDLscreen[n] = nullptr;
   SDLscreen_live[n] = 0;
@@ -167,6 +169,7 @@ int directscreen() {
 void detachDisplayScreens() {
   for (int n = 0; n < SCREENS; n++)
     if (SDLscreen[n] && SDLscreen[n] == SDLdisplay) {
+      endBanksOver(BANK_SCREEN, n);
       stopFades(n);
       SDLscreen[n] = nullptr;
       SDLscreen_live[n] = 0;
@@ -193,21 +196,26 @@ int screencopy(int n, int x, int y, int w, int h, int nd, int xd, int yd) {
   if (!validScreen(nd) || !SDLscreen[nd])
     return engineError("VODizadad error - screenCopy: destination screen does not exist ",
                        "VODizadad error - screenCopy: destination screen %d does not exist ", nd);
-  SDL_Rect from = {(Sint16)x, (Sint16)y, (Uint16)w, (Uint16)h};
-  SDL_Rect to = {(Sint16)xd, (Sint16)yd, 0, 0};
-  blitSurface(SDLscreen[n], &from, SDLscreen[nd], &to);
+  // Sizes keep the blit's 16-bit reading (a negative one wraps as it always
+  // did); positions are clipped wide, so a far-off one copies nothing.
+  long long cw = w >= 0 ? w : (Uint16)w, ch = h >= 0 ? h : (Uint16)h;
+  blitClipped(SDLscreen[n], x, y, cw, ch, SDLscreen[nd], xd, yd);
   return autotimerStatus();
 }
 
 // Keep the shown part inside the surface; when the viewport is larger than
-// the surface the second rule wins and the offset goes negative.
+// the surface the second rule wins and the offset goes negative.  The sum is
+// taken in 64 bits: any int offset is a legal request.
+static void clampOffset(int *off, int viewport, int size) {
+  if (*off < 0) *off = 0;
+  if ((long long)*off + viewport > size) *off = size - viewport;
+}
+
 static void clampOffsets(int n) {
   SDL_Surface *s = SDLscreen[n];
   if (!s) return;
-  if (SDLoffx[n] < 0) SDLoffx[n] = 0;
-  if (SDLoffx[n] + SDLscreen_rect[n].w > s->w) SDLoffx[n] = s->w - SDLscreen_rect[n].w;
-  if (SDLoffy[n] < 0) SDLoffy[n] = 0;
-  if (SDLoffy[n] + SDLscreen_rect[n].h > s->h) SDLoffy[n] = s->h - SDLscreen_rect[n].h;
+  clampOffset(&SDLoffx[n], SDLscreen_rect[n].w, s->w);
+  clampOffset(&SDLoffy[n], SDLscreen_rect[n].h, s->h);
 }
 
 int screenrect(int x, int y, int w, int h, int flag) {

@@ -69,7 +69,8 @@ int screenswap();
 
 // Copy a rectangle between two surfaces of the same depth byte for byte,
 // clipped to both: colour keys and alpha must not touch a saved background.
-void copyPixels(SDL_Surface *src, int sx, int sy, int w, int h, SDL_Surface *dst, int dx, int dy);
+void copyPixels(SDL_Surface *src, long long sx, long long sy, long long w, long long h,
+                SDL_Surface *dst, long long dx, long long dy);
 
 // One step of the fade / cross-fade of screen n (run by autotimer).
 void fadeStep(int n);

@@ -45,8 +45,8 @@ int sprite(int n, int x, int y, int fr) {
     return engineError("VODizadad error - sprite: specified image slot is empty ",
                        "VODizadad error - sprite: image slot %d is empty", fr);
   SDLspritelive[n] = 1;
-  SDLspritex[n] = x - SDL_hsx[fr];
-  SDLspritey[n] = y - SDL_hsy[fr];
+  SDLspritex[n] = saturatedSum(x, -(long long)SDL_hsx[fr]);
+  SDLspritey[n] = saturatedSum(y, -(long long)SDL_hsy[fr]);
   SDLspritefr[n] = fr;
   if (n >= SDLlastsprite) SDLlastsprite = n + 1;
   return autotimer() ? -1 : 0;
@@ -97,12 +97,12 @@ static int hotspotY(int fr) { return imageSlotValid(fr) ? SDL_hsy[fr] : 0; }
 
 int xsprite(int n) {
   if (!spriteQuery(n, "spriteX")) return -1;
-  return SDLspritex[n] + hotspotX(SDLspritefr[n]);
+  return saturatedSum(SDLspritex[n], hotspotX(SDLspritefr[n]));
 }
 
 int ysprite(int n) {
   if (!spriteQuery(n, "spriteY")) return -1;
-  return SDLspritey[n] + hotspotY(SDLspritefr[n]);
+  return saturatedSum(SDLspritey[n], hotspotY(SDLspritefr[n]));
 }
 
 int spritewidth(int n) {
@@ -149,14 +149,15 @@ static void drawSprite(int n) {
   SDL_Surface *img = imageKeyed(SDLspritefr[n]);
   if (!img) return;
   const SDL_Rect &c = SDLspriteclip;
-  int x = SDLspritex[n], y = SDLspritey[n];
-  int right = c.x + c.w, bottom = c.y + c.h;
-  int vw = img->w < right - x ? img->w : right - x;
-  int vh = img->h < bottom - y ? img->h : bottom - y;
-  int sx = 0, sy = 0, dx = x, dy = y;
+  // Wide arithmetic: the position may be anywhere an int reaches.
+  long long x = SDLspritex[n], y = SDLspritey[n];
+  long long right = c.x + c.w, bottom = c.y + c.h;
+  long long vw = img->w < right - x ? img->w : right - x;
+  long long vh = img->h < bottom - y ? img->h : bottom - y;
+  long long sx = 0, sy = 0, dx = x, dy = y;
   if (x < c.x) sx = c.x - x, dx = c.x;
   if (y < c.y) sy = c.y - y, dy = c.y;
-  int w = vw - sx, h = vh - sy;
+  long long w = vw - sx, h = vh - sy;
   if (dx >= right || dy >= bottom || w <= 0 || h <= 0) return;
   SDL_Rect from = {(Sint16)sx, (Sint16)sy, (Uint16)w, (Uint16)h};
   SDL_Rect to = {(Sint16)dx, (Sint16)dy, 0, 0};
@@ -189,12 +190,15 @@ static bool undrawn(SDL_Surface *s, Uint32 p, Uint32 key) {
 int hit_pixelperfect(SDL_Surface *imga, int xa1, int ya1, int xa2, int ya2, SDL_Surface *imgb,
                      int xb1, int yb1, int xb2, int yb2) {
   if (!imga || !imgb) return 0;
-  int left = xa1 > xb1 ? xa1 : xb1;
-  int top = ya1 > yb1 ? ya1 : yb1;
-  int width = (xa2 < xb2 ? xa2 : xb2) - left;
-  int height = (ya2 < yb2 ? ya2 : yb2) - top;
+  long long left = xa1 > xb1 ? xa1 : xb1;
+  long long top = ya1 > yb1 ? ya1 : yb1;
+  long long width = (xa2 < xb2 ? xa2 : xb2) - left;
+  long long height = (ya2 < yb2 ? ya2 : yb2) - top;
   if (width <= 0 || height <= 0) return 0;
-  int ax = left - xa1, ay = top - ya1, bx = left - xb1, by = top - yb1;
+  // Only the pictures' own pixels can be drawn: the overlap never needs more.
+  if (width > imga->w) width = imga->w;
+  if (height > imga->h) height = imga->h;
+  int ax = (int)(left - xa1), ay = (int)(top - ya1), bx = (int)(left - xb1), by = (int)(top - yb1);
   int la = lockSurface(imga);
   int lb = imgb == imga ? 0 : lockSurface(imgb);
   GetPixelRoutine getA = pixelReader(imga), getB = pixelReader(imgb);
@@ -216,10 +220,10 @@ int hit_pixelperfect(SDL_Surface *imga, int xa1, int ya1, int xa2, int ya2, SDL_
 // live object whose box touches n's when target is -1.
 int objectHit(const ObjectTable &t, int n, int target) {
   int xa1 = t.x[n], ya1 = t.y[n];
-  int xa2 = xa1 + t.width(n), ya2 = ya1 + t.height(n);
+  int xa2 = saturatedSum(xa1, t.width(n)), ya2 = saturatedSum(ya1, t.height(n));
   auto touches = [&](int i, int &xb1, int &yb1, int &xb2, int &yb2) {
     xb1 = t.x[i], yb1 = t.y[i];
-    xb2 = xb1 + t.width(i), yb2 = yb1 + t.height(i);
+    xb2 = saturatedSum(xb1, t.width(i)), yb2 = saturatedSum(yb1, t.height(i));
     return ya1 <= yb2 && xa1 <= xb2 && xa2 >= xb1 && ya2 >= yb1;
   };
   int xb1, yb1, xb2, yb2, found = -1;

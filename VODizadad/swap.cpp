@@ -3,6 +3,7 @@
 // cross-fades that autotimer steps.  Owns the fade state and the record of
 // which cursors are drawn into a screen and still have to be erased.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "VODizadad.h"
@@ -33,7 +34,11 @@ static const int kCursorW = 9, kCursorH = 24;
 
 // ---------------------------------------------------------------- cursors
 
-void copyPixels(SDL_Surface *src, int sx, int sy, int w, int h, SDL_Surface *dst, int dx, int dy) {
+// Copy a rectangle between two surfaces of the same depth byte for byte,
+// clipped to both: colour keys and alpha must not touch a saved background.
+// Positions come from any text-cursor cell or bob, so the clip works in 64 bits.
+void copyPixels(SDL_Surface *src, long long sx, long long sy, long long w, long long h,
+                SDL_Surface *dst, long long dx, long long dy) {
   int bpp = src->format->BytesPerPixel;
   if (bpp != dst->format->BytesPerPixel) return;
   if (sx < 0) w += sx, dx -= sx, sx = 0;
@@ -90,13 +95,13 @@ static int drawCursor(int i) {
                          "VODizadad error: CreateRGBSurface failed: %s\n", SDL_GetError());
     oldstx[i] = stx[i];
     oldsty[i] = sty[i];
-    copyPixels(s, stx[i] * 9, sty[i] * 13, kCursorW, kCursorH, p, 0, 0);
+    long long px = (long long)stx[i] * 9, py = (long long)sty[i] * 13;
+    copyPixels(s, px, py, kCursorW, kCursorH, p, 0, 0);
     SDL_Surface *glyph = SDLcursore[cursore_anim[i] & 15];
     // Rectangles hold 16-bit positions: a cursor off the surface would wrap
     // onto it, where the restore would never erase it.
-    long long cx = (long long)stx[i] * 9, cy = (long long)sty[i] * 13;
-    if (glyph && cx + kCursorW > 0 && cx < s->w && cy + kCursorH > 0 && cy < s->h) {
-      SDL_Rect to = {(Sint16)(stx[i] * 9), (Sint16)(sty[i] * 13), 0, 0};
+    if (glyph && px + kCursorW > 0 && px < s->w && py + kCursorH > 0 && py < s->h) {
+      SDL_Rect to = {(Sint16)px, (Sint16)py, 0, 0};
       blitSurface(glyph, nullptr, s, &to);
     }
     cursore_anim[i] = cursore_anim[i] >= 14 ? 0 : cursore_anim[i] + 1;
@@ -113,8 +118,8 @@ static void restoreCursor(int i) {
   if (cursore_state[i] != 2 || !swapState.cursorDrawn[i]) return;
   swapState.cursorDrawn[i] = 0;
   if (SDLscreen[i] && SDLcursore_preserve[i])
-    copyPixels(SDLcursore_preserve[i], 0, 0, kCursorW, kCursorH, SDLscreen[i], oldstx[i] * 9,
-               oldsty[i] * 13);
+    copyPixels(SDLcursore_preserve[i], 0, 0, kCursorW, kCursorH, SDLscreen[i],
+               (long long)oldstx[i] * 9, (long long)oldsty[i] * 13);
 }
 
 static void restoreCursors() {
@@ -124,11 +129,10 @@ static void restoreCursors() {
 
 // ---------------------------------------------------------------- compositing
 
+// The offsets are ints and may lie far outside a blit rectangle's 16 bits.
 static void blitScreen(int i) {
   SDL_Rect &v = SDLscreen_rect[i];
-  SDL_Rect from = {(Sint16)SDLoffx[i], (Sint16)SDLoffy[i], v.w, v.h};
-  SDL_Rect to = {v.x, v.y, 0, 0};
-  blitSurface(SDLscreen[i], &from, SDLdisplay, &to);
+  blitClipped(SDLscreen[i], SDLoffx[i], SDLoffy[i], v.w, v.h, SDLdisplay, v.x, v.y);
 }
 
 static void countFrame() {
@@ -155,7 +159,8 @@ int screenswap() {
       if (now >= SDLautobacktime) break;
       if (SDLautobacktime - now > 2) SDL_Delay(1);
     }
-    SDLautobacktime = (float)(SDL_GetTicks() + (Uint32)std::abs(SDLautoback));
+    // The period's size, taken unsigned: the most negative int has no int opposite.
+    SDLautobacktime = (float)(SDL_GetTicks() + (0u - (Uint32)SDLautoback));
   }
 
   if (vbl == -1) {

@@ -1,13 +1,16 @@
 // The clock and the engine's periodic step.  Nothing in the engine runs by
 // itself: `autotimer`, called at the end of nearly every engine routine,
-// compares deadlines and advances fades, the music fade, colour cycling and
-// the automatic refresh.  `waitTime` waits while keeping all of that going.
+// compares deadlines and advances fades, the music fade, colour cycling, the
+// picture of a playing video and the automatic refresh.  `waitTime` waits
+// while keeping all of that going.
 #include <cmath>
 
 #include "VODizadad.h"
 #include "common.h"
 #include "graphics.h"
 #include "screen.h"
+#include "sound.h"
+#include "video_mpeg.h"
 
 int chrono() { return (int)SDL_GetTicks(); }
 
@@ -19,11 +22,12 @@ int autotimer() {
     if (fadeflag[i] > 0) fadeStep(i);
     if (crossfadeflag[i] > 0) crossfadeStep(i);
   }
-  if (engineHooks.musicFade) engineHooks.musicFade();
+  if (fademusic_t > 0 && SDL_GetTicks() > fademusic_delay) fademusichandler();
   if (colorcycling_delay > 0 && SDL_GetTicks() > colorcycling_next) {
     colorcyclingStep();
     colorcycling_next = SDL_GetTicks() + (Uint32)colorcycling_delay;
   }
+  mpegupdate();
   if (SDLautoback > 0 && (float)SDL_GetTicks() > SDLautobacktime) {
     if (screenswap() == -1) return -1;
     SDLautobacktime = (float)(SDL_GetTicks() + (Uint32)SDLautoback);

@@ -1,27 +1,94 @@
 // Built-in wrappers for CD audio.
 // Each wrapper pops its arguments (last first), does its work and pushes one
 // result; the table at the end binds every name of the family to its wrapper.
+#include "VODizadad.h"
 #include "builtin.h"
-#include "builtins/basNotYet.h"
+#include "cd_support.h"
+#include "error.h"
 #include "stack.h"
 
-OMB_NOT_YET(basNumDrivesCd, "NumDrivesCd")
-OMB_NOT_YET(basNameCd, "NameCd")
-OMB_NOT_YET(basOpenCd, "OpenCd")
-OMB_NOT_YET(basInDriveCd, "InDriveCd")
-OMB_NOT_YET(basTracksCd, "TracksCd")
-OMB_NOT_YET(basCurTrackCd, "CurTrackCd")
-OMB_NOT_YET(basCurFrameCd, "CurFrameCd")
-OMB_NOT_YET(basPlayCd, "PlayCd")
-OMB_NOT_YET(basPlayTracksCd, "PlayTracksCd")
-OMB_NOT_YET(basPauseCd, "PauseCd")
-OMB_NOT_YET(basResumeCd, "ResumeCd")
-OMB_NOT_YET(basStopCd, "StopCd")
-OMB_NOT_YET(basEjectCd, "EjectCd")
-OMB_NOT_YET(basCloseCd, "CloseCd")
-OMB_NOT_YET(basTrackTypeCd, "TrackTypeCd")
-OMB_NOT_YET(basTrackLengthCd, "TrackLengthCd")
-OMB_NOT_YET(basTrackOffsetCd, "TrackOffsetCd")
+namespace {
+
+int popInt() { return numberToInt(popNumber()); }
+
+void pushChecked(int result) {
+  if (result == -1) ePrintf(2, "VODizadad Error \n");
+  pushNumber(result);
+}
+
+}  // namespace
+
+static void basNumDrivesCd() { pushChecked(numdrivescd()); }
+
+static void basNameCd() {
+  char name[CD_NAME];
+  namecd(popInt(), name);
+  pushString(name);
+}
+
+static void basOpenCd() {
+  int d = popInt();
+  int handle = argCount >= 2 ? popInt() : -1;
+  pushChecked(opencd(handle, d));
+}
+
+static void basInDriveCd() { pushChecked(indrivecd(popInt())); }
+static void basTracksCd() { pushChecked(trackscd(popInt())); }
+static void basCurTrackCd() { pushChecked(curtrackcd(popInt())); }
+static void basCurFrameCd() { pushChecked(curframecd(popInt())); }
+
+static void basPlayCd() {
+  int length = argCount >= 3 ? popInt() : 0;
+  int start = argCount >= 2 ? popInt() : 0;
+  pushChecked(playcd(popInt(), start, length));
+}
+
+// By count: handle; handle and start track (to the end of the disc); handle,
+// track and whole tracks; handle, track, frame and tracks (and one frame);
+// all five.
+static void basPlayTracksCd() {
+  int track = 0, frame = 0, ntracks = 0, nframes = 0;
+  switch (argCount) {
+    case 5:
+      nframes = popInt();
+      ntracks = popInt();
+      frame = popInt();
+      track = popInt();
+      break;
+    case 4:
+      nframes = 1;
+      ntracks = popInt();
+      frame = popInt();
+      track = popInt();
+      break;
+    case 3:
+      ntracks = popInt();
+      track = popInt();
+      break;
+    case 2:
+      track = popInt();
+      break;
+    default:
+      break;
+  }
+  pushChecked(playtrackscd(popInt(), track, frame, ntracks, nframes));
+}
+
+static void basPauseCd() { pushChecked(pausecd(popInt())); }
+static void basResumeCd() { pushChecked(resumecd(popInt())); }
+static void basStopCd() { pushChecked(stopcd(popInt())); }
+static void basEjectCd() { pushChecked(ejectcd(popInt())); }
+static void basCloseCd() { pushChecked(closecd(popInt())); }
+
+// The handle and track number of the table-of-contents queries.
+static void trackQuery(int (*query)(int, int)) {
+  int t = popInt();
+  pushChecked(query(popInt(), t));
+}
+
+static void basTrackTypeCd() { trackQuery(tracktypecd); }
+static void basTrackLengthCd() { trackQuery(tracklengthcd); }
+static void basTrackOffsetCd() { trackQuery(trackoffsetcd); }
 
 const BuiltinRow cdBuiltins[] = {
     {"numdrivescd", basNumDrivesCd, 0, 0},

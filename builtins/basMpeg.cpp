@@ -1,19 +1,38 @@
 // Built-in wrappers for MPEG video.
 // Each wrapper pops its arguments (last first), does its work and pushes one
 // result; the table at the end binds every name of the family to its wrapper.
+#include "VODizadad.h"
 #include "builtin.h"
-#include "builtins/basNotYet.h"
+#include "error.h"
 #include "stack.h"
+#include "video_mpeg.h"
 
-OMB_NOT_YET(basLoadMpeg, "LoadMpeg")
-OMB_NOT_YET(basPlayMpeg, "PlayMpeg")
-OMB_NOT_YET(basStopMpeg, "StopMpeg")
-OMB_NOT_YET(basDeleteMpeg, "DeleteMpeg")
-OMB_NOT_YET(basPauseMpeg, "PauseMpeg")
-OMB_NOT_YET(basRewindMpeg, "RewindMpeg")
-OMB_NOT_YET(basSeekMpeg, "SeekMpeg")
-OMB_NOT_YET(basSkipMpeg, "SkipMpeg")
-OMB_NOT_YET(basStatusMpeg, "StatusMpeg")
+namespace {
+
+int popInt() { return numberToInt(popNumber()); }
+
+void pushChecked(int result) {
+  if (result == -1) ePrintf(2, "VODizadad Error \n");
+  pushNumber(result);
+}
+
+}  // namespace
+
+static void basLoadMpeg() {
+  int useaudio = popInt();
+  char *file = popString();
+  pushChecked(loadmpeg(file, useaudio));
+  eFree(file);
+}
+
+static void basPlayMpeg() { pushChecked(plaympeg(argCount >= 1 ? popInt() : 0)); }
+static void basStopMpeg() { pushChecked(stopmpeg()); }
+static void basDeleteMpeg() { pushChecked(deletempeg()); }
+static void basPauseMpeg() { pushChecked(pausempeg()); }
+static void basRewindMpeg() { pushChecked(rewindmpeg()); }
+static void basSeekMpeg() { pushChecked(seekmpeg(popInt())); }
+static void basSkipMpeg() { pushChecked(skipmpeg(popInt())); }
+static void basStatusMpeg() { pushChecked(statusmpeg()); }
 
 const BuiltinRow mpegBuiltins[] = {
     {"loadmpeg", basLoadMpeg, 2, 0},     {"plaympeg", basPlayMpeg, 0, 1},

@@ -1,27 +1,106 @@
 // Built-in wrappers for TCP sockets.
 // Each wrapper pops its arguments (last first), does its work and pushes one
 // result; the table at the end binds every name of the family to its wrapper.
+// Text results come back from the engine in buffers the wrapper owns.
+#include "VODizadad.h"
 #include "builtin.h"
-#include "builtins/basNotYet.h"
+#include "error.h"
+#include "socket.h"
 #include "stack.h"
 
-OMB_NOT_YET(basIsEnabledSock, "IsEnabledSock")
-OMB_NOT_YET(basGetFreeSock, "GetFreeSock")
-OMB_NOT_YET(basOpenSock, "OpenSock")
-OMB_NOT_YET(basAcceptSock, "AcceptSock")
-OMB_NOT_YET(basIsServerReady, "IsServerReady")
-OMB_NOT_YET(basConnectSock, "ConnectSock")
-OMB_NOT_YET(basIsClientReady, "IsClientReady")
-OMB_NOT_YET(basCloseSock, "CloseSock")
-OMB_NOT_YET(basReadSock, "ReadSock")
-OMB_NOT_YET(basReadByteSock, "ReadByteSock")
-OMB_NOT_YET(basReadLineSock, "ReadLineSock")
-OMB_NOT_YET(basWriteSock, "WriteSock")
-OMB_NOT_YET(basWriteByteSock, "WriteByteSock")
-OMB_NOT_YET(basWriteLineSock, "WriteLineSock")
-OMB_NOT_YET(basGetRemoteIP, "GetRemoteIP")
-OMB_NOT_YET(basGetRemotePort, "GetRemotePort")
-OMB_NOT_YET(basGetLocalIP, "GetLocalIP")
+namespace {
+
+// Largest block one readsock asks the connection for: a receive returns at
+// most what has arrived, and a count beyond this (up to what a String could
+// hold) would only reserve memory that stays empty.
+constexpr int kReadBlock = 1 << 20;
+
+int popInt() { return numberToInt(popNumber()); }
+
+void pushChecked(int result) {
+  if (result == -1) ePrintf(2, "VODizadad socket Error \n");
+  pushNumber(result);
+}
+
+}  // namespace
+
+static void basIsEnabledSock() { pushChecked(isenabledsock()); }
+
+static void basGetFreeSock() { pushChecked(getfreesock()); }
+
+static void basOpenSock() { pushChecked(opensock(popInt())); }
+
+static void basAcceptSock() { pushChecked(acceptsock(popInt())); }
+
+static void basIsServerReady() { pushChecked(isserverready(popInt())); }
+
+// A host that cannot be resolved gives -1 without a report.
+static void basConnectSock() {
+  int port = popInt();
+  char *host = popString();
+  pushNumber(connectsock(host, port));
+  eFree(host);
+}
+
+static void basIsClientReady() { pushChecked(isclientready(popInt())); }
+
+static void basCloseSock() { pushChecked(closesock(popInt())); }
+
+static void basReadSock() {
+  int count = popInt();
+  int s = popInt();
+  if (count < 0) count = 0;
+  if (count > kReadBlock) count = kReadBlock;
+  char *buf = (char *)eMalloc((size_t)count + 1);
+  if (!buf) return pushString("");
+  readsock(s, buf, count + 1);
+  pushOwnedString(buf);
+}
+
+static void basReadByteSock() { pushChecked(readbytesock(popInt())); }
+
+static void basReadLineSock() {
+  char *buf = (char *)eMalloc(SOCK_LINE);
+  int s = popInt();
+  if (!buf) return pushString("");
+  readlinesock(s, buf);
+  pushOwnedString(buf);
+}
+
+static void basWriteSock() {
+  int count = popInt();
+  char *text = popString();
+  int s = popInt();
+  pushChecked(writesock(s, text, count));
+  eFree(text);
+}
+
+static void basWriteByteSock() {
+  int byte = popInt();
+  int s = popInt();
+  pushChecked(writebytesock(s, byte));
+}
+
+static void basWriteLineSock() {
+  char *text = popString();
+  int s = popInt();
+  pushChecked(writelinesock(s, text));
+  eFree(text);
+}
+
+static void basGetRemoteIP() {
+  char address[SOCK_ADDRESS];
+  getremoteip(popInt(), address);
+  pushString(address);
+}
+
+static void basGetRemotePort() { pushChecked(getremoteport(popInt())); }
+
+static void basGetLocalIP() {
+  char address[SOCK_ADDRESS];
+  getlocalip(address);
+  pushString(address);
+}
 
 const BuiltinRow socketBuiltins[] = {
     {"isenabledsock", basIsEnabledSock, 0, 0}, {"getfreesock", basGetFreeSock, 0, 0},

@@ -2,37 +2,117 @@
 // Each wrapper pops its arguments (last first), does its work and pushes one
 // result; the table at the end binds every name of the family to its wrapper.
 #include "builtin.h"
-#include "builtins/basNotYet.h"
+#include "error.h"
+#include "sound.h"
 #include "stack.h"
 
-OMB_NOT_YET(basLoadSound, "LoadSound")
-OMB_NOT_YET(basLoadZipSound, "LoadZipSound")
-OMB_NOT_YET(basSaveSound, "SaveSound")
-OMB_NOT_YET(basLoadMusic, "LoadMusic")
-OMB_NOT_YET(basLoadZipMusic, "LoadZipMusic")
-OMB_NOT_YET(basIsEnabledSound, "IsEnabledSound")
-OMB_NOT_YET(basSoundExists, "SoundExists")
-OMB_NOT_YET(basDeleteSound, "DeleteSound")
-OMB_NOT_YET(basCopySound, "CopySound")
-OMB_NOT_YET(basMusicExists, "MusicExists")
-OMB_NOT_YET(basPlaySound, "PlaySound")
-OMB_NOT_YET(basPlayFreqSound, "PlayFreqSound")
-OMB_NOT_YET(basVolumeSound, "VolumeSound")
-OMB_NOT_YET(basStopSound, "StopSound")
-OMB_NOT_YET(basPauseSound, "PauseSound")
-OMB_NOT_YET(basResumeSound, "ResumeSound")
-OMB_NOT_YET(basVuMeterSound, "VuMeterSound")
-OMB_NOT_YET(basSound3D, "Sound3D")
-OMB_NOT_YET(basSoundChannels, "SoundChannels")
-OMB_NOT_YET(basPlayMusic, "PlayMusic")
-OMB_NOT_YET(basPositionMusic, "PositionMusic")
-OMB_NOT_YET(basStopMusic, "StopMusic")
-OMB_NOT_YET(basPauseMusic, "PauseMusic")
-OMB_NOT_YET(basResumeMusic, "ResumeMusic")
-OMB_NOT_YET(basRewindMusic, "RewindMusic")
-OMB_NOT_YET(basFadeMusic, "FadeMusic")
-OMB_NOT_YET(basVolumeMusic, "VolumeMusic")
-OMB_NOT_YET(basSpeedMusic, "SpeedMusic")
+namespace {
+
+int popInt() { return numberToInt(popNumber()); }
+
+// Trailing optional argument: popped when present, else the default.
+int popOptional(int present, int fallback) { return argCount >= present ? popInt() : fallback; }
+
+// Results on which the engine failed (-1) become run-time reports.
+void pushChecked(int result) {
+  if (result == -1) ePrintf(2, "VODizadad Error \n");
+  pushNumber(result);
+}
+
+}  // namespace
+
+static void basLoadSound() {
+  int n = popOptional(2, -1);
+  char *file = popString();
+  pushChecked(loadsound(file, n));
+  eFree(file);
+}
+
+static void basLoadZipSound() {
+  int n = popOptional(3, -1);
+  char *member = popString();
+  char *zip = popString();
+  pushChecked(loadzipsound(zip, member, n));
+  eFree(member);
+  eFree(zip);
+}
+
+static void basSaveSound() {
+  int n = popInt();
+  char *file = popString();
+  pushChecked(savesound(file, n));
+  eFree(file);
+}
+
+static void basLoadMusic() {
+  char *file = popString();
+  pushChecked(loadmusic(file));
+  eFree(file);
+}
+
+static void basLoadZipMusic() {
+  char *member = popString();
+  char *zip = popString();
+  pushChecked(loadzipmusic(zip, member));
+  eFree(member);
+  eFree(zip);
+}
+
+static void basIsEnabledSound() { pushNumber(isenabledsound()); }
+static void basSoundExists() { pushNumber(soundexists(popInt())); }
+static void basDeleteSound() { pushChecked(deletesound(popInt())); }
+
+static void basCopySound() {
+  int d = popInt();
+  int s = popInt();
+  pushChecked(copysound(s, d));
+}
+
+static void basMusicExists() { pushNumber(musicexists()); }
+
+static void basPlaySound() {
+  int loops = popOptional(3, 0);
+  int channel = popInt();
+  int n = popInt();
+  pushChecked(playsound(n, channel, loops));
+}
+
+static void basPlayFreqSound() {
+  int loops = popOptional(4, 0);
+  float pitch = (float)popNumber();
+  int channel = popInt();
+  int n = popInt();
+  pushChecked(playfreqsound(n, channel, pitch, loops));
+}
+
+static void basVolumeSound() {
+  int v = popOptional(2, -1);
+  int channel = popInt();
+  pushChecked(volumesound(channel, v));
+}
+
+static void basStopSound() { pushNumber(stopsound(popOptional(1, -1))); }
+static void basPauseSound() { pushNumber(pausesound(popOptional(1, -1))); }
+static void basResumeSound() { pushNumber(resumesound(popOptional(1, -1))); }
+static void basVuMeterSound() { pushNumber(vumetersound(popOptional(1, -1))); }
+
+static void basSound3D() {
+  int distance = popInt();
+  int angle = popInt();
+  int channel = popInt();
+  pushNumber(positionsound(channel, angle, distance));
+}
+
+static void basSoundChannels() { pushNumber(soundchannels(popInt())); }
+static void basPlayMusic() { pushChecked(playmusic(popInt())); }
+static void basPositionMusic() { pushChecked(positionmusic(popInt())); }
+static void basStopMusic() { pushNumber(stopmusic()); }
+static void basPauseMusic() { pushNumber(pausemusic()); }
+static void basResumeMusic() { pushNumber(resumemusic()); }
+static void basRewindMusic() { pushNumber(rewindmusic()); }
+static void basFadeMusic() { pushChecked(fademusic(popOptional(1, -1))); }
+static void basVolumeMusic() { pushChecked(volumemusic(popOptional(1, -1))); }
+static void basSpeedMusic() { pushNumber(speedmusic(popInt())); }
 
 const BuiltinRow soundBuiltins[] = {
     {"loadsound", basLoadSound, 1, 1},         {"loadzipsound", basLoadZipSound, 2, 1},

@@ -8,6 +8,10 @@ PACKAGES="g++ make cmake bison pkg-config python3 \
   libsdl-net1.2-dev libsdl-gfx1.2-dev libsmpeg-dev zlib1g-dev \
   googletest libgtest-dev timgm6mb-soundfont fonts-dejavu-core \
   xvfb xauth xdotool x11-utils x11-apps imagemagick zip unzip"
+PACKAGES="$PACKAGES ffmpeg"  # MPEG clips made by the video tests
+PACKAGES="$PACKAGES groff-base" # the install test renders the manual pages
+PACKAGES="$PACKAGES sox"  # tones and music made by the sound tests
+PACKAGES="$PACKAGES vim"  # the editor test runs Vim on its syntax file
 
 missing=""
 for p in $PACKAGES; do

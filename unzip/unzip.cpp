@@ -292,7 +292,11 @@ bool makeParents(const std::string &dir, const char *name) {
     std::string part = dir + "/" + std::string(name, (size_t)(p - name));
     if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st;
-    if (lstat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (lstat(part.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) {
+      errno = ENOTDIR;
+      return false;
+    }
   }
   return true;
 }
@@ -349,12 +353,17 @@ int file_unzip(const char *zipfile, const char *filename, const char *dir) {
       while (done < (size_t)length) {
         ssize_t n = write(fd, data + done, (size_t)length - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) break;
         done += (size_t)n;
       }
-      if (close(fd) == 0 && done == (size_t)length) rc = 0;
+      int closed = close(fd);
+      if (closed == 0 && done == (size_t)length) rc = 0;
     }
   }
+  // A name too long for the file system, a full disk: the member was read
+  // but cannot be written, and the caller only sees -1.
+  if (rc != 0) printf("Error in zipfile: could not write %s: %s\n", filename, strerror(errno));
   free(data);
   return rc;
 }

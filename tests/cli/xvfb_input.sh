@@ -163,6 +163,11 @@ if wait_phase 12; then
   xdotool keydown Control_L keydown c
   sleep 0.3
   xdotool keyup c keyup Control_L
+  # The break's report opens the step debugger: F5 runs on.
+  sleep 0.5
+  xdotool keydown F5
+  sleep 0.3
+  xdotool keyup F5
 fi
 wait_phase 13
 

@@ -1,7 +1,6 @@
 // Shared set-up of the engine unit tests: a dummy-driver display of a chosen
 // depth, a fresh screen table, and helpers that read the pixels a primitive
-// left on the current screen.  The hook table is saved and put back, so a
-// test that plugs in a fake image slot leaves nothing behind.
+// left on the current screen.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -20,7 +19,6 @@ typedef std::set<std::pair<int, int>> PixelSet;
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedHooks = engineHooks;
     // Run by hand without a driver, SDL would pick the text-art one.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -29,10 +27,7 @@ class EngineTest : public ::testing::Test {
     }
     resetEngine();
   }
-  void TearDown() override {
-    resetEngine();
-    engineHooks = savedHooks;
-  }
+  void TearDown() override { resetEngine(); }
   // Open the display and screen 0 at the given depth.
   void openDisplay(int w, int h, int bpp) {
     ASSERT_EQ(setdisplay(w, h, bpp, 1), 0);
@@ -59,6 +54,4 @@ class EngineTest : public ::testing::Test {
   }
   static Uint32 displayPixel(int x, int y) { return getpixel(SDLdisplay, x, y); }
   static int displayColour(int x, int y) { return rrgb(getpixel(SDLdisplay, x, y)); }
-
-  EngineHooks savedHooks;
 };

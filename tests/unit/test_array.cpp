@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -977,5 +978,52 @@ TEST_F(Arrays, RepeatedCallsDoNotPileUpTheirParameterArrays) {
     tos = base - 1;
   }
   EXPECT_EQ(ubound(g, 1), 0);
+  EXPECT_EQ(tos, 0);
+}
+
+// Stores, erases and position queries interleaved at random against an
+// ordered map: every walk, key position, bound and read must agree with it,
+// whichever order the keys came in and however many holes erasing left.
+TEST_F(Arrays, KeyOrderAndPositionsFollowEveryChange) {
+  Symbol *d = dimDynamic("d");
+  Array *a = arrayOf(d);
+  std::map<std::string, int> model;
+  unsigned seed = 12345;
+  auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  char key[16];
+  for (int step = 0; step < 6000; step++) {
+    unsigned what = next(100);
+    snprintf(key, sizeof key, "k%u", next(700));
+    if (what < 55) {
+      storeNumber(d, key, step);
+      model[key] = step;
+    } else if (what < 85) {
+      pushKeys({key});
+      eraseArrayElement(d);
+      model.erase(key);
+    } else if (what < 95) {
+      auto it = model.find(key);
+      ASSERT_EQ(readKey(d, key), it == model.end() ? "" : std::to_string(it->second)) << step;
+      int position = it == model.end() ? -1 : (int)std::distance(model.begin(), it);
+      ASSERT_EQ(findKey(a, key), position) << step;
+    } else {
+      ASSERT_EQ(ubound(d, 1), (Number)model.size()) << step;
+      int i = 0;
+      for (const auto &entry : model) {
+        ASSERT_EQ(getDynamicKey(a, i), 1) << step;
+        char *k = popString();
+        ASSERT_STREQ(k, entry.first.c_str()) << step << " at " << i;
+        eFree(k);
+        i++;
+      }
+      ASSERT_EQ(getDynamicKey(a, i), 0) << step;
+    }
+  }
+  EXPECT_EQ(a->lower[0], (int)model.size());
+  ArrayCell *cells = arrayCells(a);
+  for (int i = a->lower[0]; i < a->upper[0]; i++) ASSERT_EQ(cells[i].key, nullptr);
   EXPECT_EQ(tos, 0);
 }

@@ -351,6 +351,25 @@ TEST_P(ReferenceTest, WrappedArithmeticMatchesTheModel) {
   }
 }
 
+// Scattered dots leave regions full of holes, bays and winding passages,
+// where a fill has to turn back into rows it has already passed.
+TEST_P(ReferenceTest, PaintOfARaggedRegionMatchesTheModel) {
+  Lcg g{777};
+  for (int n = 0; n < 60; n++) {
+    clear();
+    Model m;
+    int density = g.next(20, 55);
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++)
+        if (g.next(0, 99) < density) dot(x, y), m.put(x, y, 1);
+    int x = g.next(0, kW - 1), y = g.next(0, kH - 1);
+    ink(0xff0000);
+    int got = paint(x, y), want = mPaint(m, x, y, 2);
+    ASSERT_EQ(got, want) << describe("paint", {n, x, y});
+    ASSERT_EQ(screenPicture().px, m.px) << describe("paint", {n, x, y});
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, ReferenceTest, ::testing::Values(32, 16, 8));
 
 }  // namespace

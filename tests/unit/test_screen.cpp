@@ -631,17 +631,17 @@ TEST_F(StartupTest, DefaultsOpenTheWindowAndTheLayersInOrder) {
   SDLupdatesprite = SDLupdatebob = 0;
   Palette[3] = 5;
   ASSERT_EQ(initialize(0, 0, 1), 0);
-  // The console font, the cursor frames and the system pointer.
-  EXPECT_NE(SDLfont_mono['A'], nullptr);
-  EXPECT_NE(SDLcursore[15], nullptr);
-  EXPECT_EQ(mousepointer, 0);
-  EXPECT_EQ(mousestate, 1);
   // The tables start empty, and sprites and bobs are refreshed.
   EXPECT_EQ(imageexists(4), 0);
   EXPECT_EQ(colorkey, -1);
   EXPECT_EQ(SDLupdatesprite, 1);
   EXPECT_EQ(SDLupdatebob, 1);
   EXPECT_EQ(SDLspriteclip.w, 640);
+  // The console font, the cursor frames and the system pointer.
+  EXPECT_NE(SDLfont_mono['A'], nullptr);
+  EXPECT_NE(SDLcursore[15], nullptr);
+  EXPECT_EQ(mousepointer, 0);
+  EXPECT_EQ(mousestate, 1);
   EXPECT_EQ(displaywidth(), 640);
   EXPECT_EQ(displayheight(), 480);
   EXPECT_EQ(displaymode(), 1);
@@ -653,9 +653,9 @@ TEST_F(StartupTest, DefaultsOpenTheWindowAndTheLayersInOrder) {
   EXPECT_EQ(SDLcol.b, 255);
   EXPECT_EQ(error_type, 0);
   EXPECT_EQ(setdefaults(320, 200, 32, 0), 0);
+  EXPECT_EQ(SDLspriteclip.w, 320);
   EXPECT_EQ(mousepointer, 1);  // full screen takes the built-in arrow
   EXPECT_EQ(mousestate, 1);
-  EXPECT_EQ(SDLspriteclip.w, 320);
   EXPECT_EQ(displaywidth(), 320);
   EXPECT_EQ(displaymode(), 0);
   terminate();
