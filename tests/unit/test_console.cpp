@@ -212,12 +212,20 @@ TEST_F(ConsoleTest, PositionsFarOutsideTheScreenStayBoundedAndDrawNothing) {
   for (Uint32 v : area(0, 0, 640, 480)) {
     ASSERT_EQ(v, 0u);
   }
-  fill(0x000080);
-  stx[0] = -3;
-  sty[0] = -2;
-  fprints("abc");
-  for (Uint32 v : area(0, 0, 640, 480)) {
-    ASSERT_EQ(v, 0x000080u);
+  // Rows and columns whose pixel position leaves the 16-bit range would
+  // wrap onto the screen: neither text nor the cursor may show there.
+  createcursor();
+  for (auto [x, y] : {std::pair{-3, -2}, {0, -5041}, {-7282, 0}, {0, -2000000000}}) {
+    fill(0x000080);
+    locate(x, y);
+    fprints("abc");
+    curson();
+    for (int k = 0; k < 3; k++) screenswap();
+    cursoff();
+    for (Uint32 v : area(0, 0, 640, 480)) {
+      ASSERT_EQ(v, 0x000080u) << x << "," << y;
+    }
+    EXPECT_EQ(displayColour(0, 12), 0x000080) << x << "," << y;
   }
   // A text longer than the screen wraps and scrolls but stays on it.
   locate(0, 0);
@@ -442,6 +450,14 @@ TEST_F(TrueTypeTest, BlendedTextInTheInkAtItsPosition) {
       if (v == 0xff0000) full++;
     }
   EXPECT_GT(full, 30);
+}
+
+TEST_F(TrueTypeTest, PositionsBeyondSixteenBitsDrawNothing) {
+  ink(0xffffff);
+  for (auto [x, y] : {std::pair{65536 + 10, 10}, {10, 65536 + 10}, {-65536 + 10, 10}}) {
+    ASSERT_EQ(text(x, y, 24, "HH", 0), 0);
+    EXPECT_EQ(inked(0).w, 0) << x << "," << y;
+  }
 }
 
 TEST_F(TrueTypeTest, ShadedTextHasThePaperBehindIt) {
