@@ -206,10 +206,17 @@ int seekmpeg(int position) {
 int skipmpeg(int seconds) {
   if (!mpeg || seconds <= 0 || !attached()) return done();
   SMPEG_getinfo(mpeg, &info);
-  if (info.total_time > 0 && info.current_time + seconds >= info.total_time)
+  if (info.total_time > 0 && info.current_time + seconds >= info.total_time) {
     SMPEG_seek(mpeg, (int)info.total_size);
-  else
+  } else {
+    // In a stream without system layer smpeg skips by decoding on the
+    // caller's thread, while its own thread goes on decoding the same
+    // pictures: the video stands still for the skip.
+    bool playing = SMPEG_status(mpeg) == SMPEG_PLAYING;
+    if (playing) SMPEG_stop(mpeg);
     SMPEG_skip(mpeg, (float)seconds);
+    if (playing) SMPEG_play(mpeg);
+  }
   return done();
 }
 
