@@ -10,7 +10,12 @@ name it shares its routine with, and a main name must name nothing.  Each main
 name has its own entry (a "### name" heading) with at least one example, and
 every link of the table points at an entry of its page.
 
+It also keeps reference/names.md, the alphabetical index of every name,
+made from the same tables: the check fails when the committed index differs
+from a fresh one, and --write-index writes it.
+
   check_reference.py --names OMBNAMES DOCS
+  check_reference.py --write-index DOCS
 """
 import argparse
 import os
@@ -73,16 +78,45 @@ def parse_page(path):
     return rows, entries
 
 
+INDEX = "names.md"
+
+
+def index_text(refdir, pages):
+    """The alphabetical index: each name with the entry it leads to."""
+    entries = []
+    for page in pages:
+        title = open(os.path.join(refdir, page), encoding="utf-8").readline().lstrip("# ").strip()
+        for _, name, cells, links in parse_page(os.path.join(refdir, page))[0]:
+            if name and links:
+                same = CODE.findall(cells[3])
+                note = f" (same as `{same[0]}`)" if same else ""
+                entries.append((name, f"| [`{name}`]({page}#{links[-1]}) | {title}{note} |"))
+    entries.sort(key=lambda e: (e[0].rstrip("$"), e[0]))
+    lines = ["# Index of the built-in names", "",
+             "Every built-in name in alphabetical order, with the page of its family.",
+             "This page is made from the names tables of the family pages",
+             "(`docs/tools/check_reference.py --write-index docs`).", "",
+             "| Name | Family |", "|---|---|"] + [e[1] for e in entries]
+    return "\n".join(lines) + "\n"
+
+
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--names", required=True)
+    ap.add_argument("--names")
+    ap.add_argument("--write-index", action="store_true")
     ap.add_argument("docs")
     opts = ap.parse_args()
-    table = read_names(opts.names)
     refdir = os.path.join(opts.docs, "reference")
+    pages = sorted(p for p in os.listdir(refdir) if p.endswith(".md") and p not in ("index.md", INDEX))
+    if opts.write_index:
+        with open(os.path.join(refdir, INDEX), "w", encoding="utf-8") as f:
+            f.write(index_text(refdir, pages))
+        return 0
+    if not opts.names:
+        ap.error("--names is needed for the check")
+    table = read_names(opts.names)
     faults = []
     seen = {}
-    pages = sorted(p for p in os.listdir(refdir) if p.endswith(".md") and p != "index.md")
     for page in pages:
         path = os.path.join(refdir, page)
         rows, entries = parse_page(path)
@@ -122,6 +156,10 @@ def main():
     for name in table:
         if name not in seen:
             faults.append(f"{name}: built-in missing from the reference")
+    index = os.path.join(refdir, INDEX)
+    old = open(index, encoding="utf-8").read() if os.path.exists(index) else None
+    if old != index_text(refdir, pages):
+        faults.append(f"reference/{INDEX} is out of date: run check_reference.py --write-index docs")
     for fault in faults:
         print(fault)
     if faults:
