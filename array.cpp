@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "error.h"
@@ -291,7 +292,13 @@ void unslot(KeyIndex *x, uint32_t i) {
   }
 }
 
-bool keyLess(const ArrayCell &l, const ArrayCell &r) { return strcmp(l.key, r.key) < 0; }
+int compareCells(const void *l, const void *r) {
+  return strcmp(((const ArrayCell *)l)->key, ((const ArrayCell *)r)->key);
+}
+
+void sortCells(ArrayCell *cells, int32_t count) {
+  if (count > 1) qsort(cells, (size_t)count, sizeof(ArrayCell), compareCells);
+}
 
 // Put the cells back in key order, holes closed up.
 void settle(Array *a) {
@@ -304,7 +311,7 @@ void settle(Array *a) {
     if (c < x->sorted) sorted++;
     cells[live++] = cells[c];
   }
-  std::sort(cells + sorted, cells + live, keyLess);
+  sortCells(cells + sorted, live - sorted);
   int32_t newcomers = live - sorted;
   if (sorted > 0 && newcomers > 0 && strcmp(cells[sorted - 1].key, cells[sorted].key) > 0) {
     // Merge from the back, the newcomers set aside.
@@ -320,7 +327,7 @@ void settle(Array *a) {
       }
       eFree(aside);
     } else {
-      std::sort(cells, cells + live, keyLess);
+      sortCells(cells, live);
     }
   }
   for (int32_t c = live; c < x->filled; c++) {

@@ -143,7 +143,7 @@ inline const char *peekText(Variant *v, char *buffer) {
   return nullptr;
 }
 
-bool cmpNumbers(int op, Number l, Number r, bool *ok) {
+[[gnu::always_inline]] inline bool cmpNumbers(int op, Number l, Number r, bool *ok) {
   *ok = true;
   switch (op) {
     case CMP_EQ:
@@ -365,8 +365,20 @@ inline Variant *vectorCell(Array *a, Number at) {
   return &arrayElements(a)[i - a->lower[0]];
 }
 
-// Through the node's own form (see learnNumberForm).
-[[gnu::always_inline]] inline Number numberOf(Node *n) { return n->number(n); }
+// Literals and number variables inline, where the value goes straight onto
+// the floating-point stack with no call to empty it around; other nodes
+// through their own form (see learnNumberForm).
+[[gnu::always_inline]] inline Number numberOf(Node *n) {
+  if (n->op == OpFloat) return n->value.fValue;
+  if (n->op == OpVar) {
+    unsigned index = (unsigned)nodeSlot(n);
+    if (index < (unsigned)STACK_SIZE) {
+      Variant *v = follow(&stack[index]);
+      if (v->datatype == DATA_NUMBER) return v->value.number;
+    }
+  }
+  return n->number(n);
+}
 
 // The right operand as a number if it is a constant or a variable that holds
 // a number right now; false when it has to be evaluated.
@@ -426,7 +438,7 @@ inline Number integerDivide(Number l, Number r) {
 
 // A comparison whose right operand is known to give a Number; false (and a
 // report) for an operator code outside 1..6.
-inline Number compareNumbers(int op, Number l, Number r) {
+[[gnu::always_inline]] inline Number compareNumbers(int op, Number l, Number r) {
   bool ok;
   bool result = cmpNumbers(op, l, r, &ok);
   if (!ok) {
@@ -568,6 +580,37 @@ Number formCmp(Node *n) {
 
 Number formNegate(Node *n) { return -numberOf(n->left); }
 
+Number formIDiv(Node *n) {
+  Number l = numberOf(n->left);
+  return integerDivide(l, numberOf(n->right));
+}
+
+Number formNot(Node *n) { return numberOf(n->left) == 0 ? 1 : 0; }
+
+Number formAnd(Node *n) {
+  if (numberOf(n->left) == 0) return 0;
+  return numberOf(n->right) != 0 ? 1 : 0;
+}
+
+Number formOr(Node *n) {
+  if (numberOf(n->left) != 0) return 1;
+  return numberOf(n->right) != 0 ? 1 : 0;
+}
+
+// "mod" over a pure right operand, while its left operand gives a Number
+// (any other left operand has its own rules in runModulo).
+Number formMod(Node *n) {
+  if (!givesNumber(n->left)) return evalNumberSlow(n);
+  int32_t l = toInt(numberOf(n->left));
+  int32_t r = toInt(numberOf(n->right));
+  if (r == 0) {
+    ePrintf(2, "Division by zero");
+    return 0;
+  }
+  if (r == -1) return 0;  // also keeps INT32_MIN % -1 from trapping
+  return l % r;
+}
+
 // a[i] of a one-index list whose index is pure.
 Number formVector(Node *n) {
   Array *a = vectorOf(n);
@@ -612,6 +655,16 @@ NumberForm chooseNumberForm(Node *n) {
       return n->op == OpAdd ? formAdd : formCmp;
     case OpNegate:
       return formNegate;
+    case OpIDiv:
+      return pure(n->right) ? formIDiv : evalNumberSlow;
+    case OpNot:
+      return formNot;
+    case OpAnd:
+      return formAnd;
+    case OpOr:
+      return formOr;
+    case OpMod:
+      return pure(n->right) ? formMod : evalNumberSlow;
     case OpArrayGet: {
       Node *ix = singleIndex(n);
       if (ix && pure(ix)) return formVector;
@@ -1315,9 +1368,10 @@ void eval(Node *node) {
     case OpArrayGet: {
       Node *ix = singleIndex(node);
       Symbol *s = node->value.symbol;
-      if (ix && vectorOf(node)) {
+      Array *a;
+      if (ix && (a = vectorOf(node)) != nullptr) {
         Number at = numberOf(ix);
-        Array *a = vectorOf(node);
+        if (!pure(ix)) a = vectorOf(node);  // the index may have run code
         Variant *cell = a ? vectorCell(a, at) : nullptr;
         if (!cell) {
           pushNum(at);

@@ -15,7 +15,11 @@
 // Convert a decoded picture to the display format (with alpha channel when
 // asked), then key it when a transparent variant is wanted.  Frees `raw`.
 static SDL_Surface *toSlotFormat(SDL_Surface *raw, bool alpha, int transparent) {
-  SDL_Surface *out = alpha ? SDL_DisplayFormatAlpha(raw) : displayPixels(raw);
+  // A transparent colour the file itself declares (GIF, palette PNG) stays.
+  bool fileKey = (raw->flags & SDL_SRCCOLORKEY) && !raw->format->Amask;
+  SDL_Surface *out = alpha     ? SDL_DisplayFormatAlpha(raw)
+                     : fileKey ? keyedDisplayCopy(raw)
+                               : displayPixels(raw);
   SDL_FreeSurface(raw);
   blendByAlpha(out);
   if (out && transparent) Image_colorkey(out);

@@ -170,12 +170,16 @@ int put_char(unsigned char n) {
     sty[cs]++;
     stx[cs] = 0;
   } else {
-    int x = stx[cs] * kCellW, y = sty[cs] * kCellH;
-    paperBar(x, y + 2, x + 9, y + 14);
-    if (n < 255 && SDLfont_mono[n] && s) {
-      SDL_Rect from = {0, 0, 8, kGlyphRows};
-      SDL_Rect to = {(Sint16)x, (Sint16)y, 0, 0};
-      blitSurface(SDLfont_mono[n], &from, s, &to);
+    long long x = (long long)stx[cs] * kCellW, y = (long long)sty[cs] * kCellH;
+    // Rectangles hold 16-bit positions: a cell off the surface would wrap
+    // onto it, so it is not drawn at all.
+    if (s && x + 9 >= 0 && x < s->w && y + 14 >= 0 && y < s->h) {
+      paperBar((int)x, (int)y + 2, (int)x + 9, (int)y + 14);
+      if (n < 255 && SDLfont_mono[n]) {
+        SDL_Rect from = {0, 0, 8, kGlyphRows};
+        SDL_Rect to = {(Sint16)x, (Sint16)y, 0, 0};
+        blitSurface(SDLfont_mono[n], &from, s, &to);
+      }
     }
     int old = stx[cs];
     stx[cs]++;
@@ -246,8 +250,10 @@ int locate(int x, int y) {
     row += col / cols;
     col %= cols;
   }
-  stx[cs] = col;
-  sty[cs] = (int)std::clamp<long long>(row, INT_MIN, INT_MAX);
+  // Far beyond any surface a position only has to stay countable.
+  const long long far = 1 << 24;
+  stx[cs] = (int)std::clamp<long long>(col, -far, far);
+  sty[cs] = (int)std::clamp<long long>(row, -far, far);
   if (current()) scrollToRow(12, current()->h / 12);
   return autotimer() ? -1 : 0;
 }
@@ -395,12 +401,14 @@ int _input(char *instring, int x, int y, int displen) {
     if (p - s > displen) s = p - displen;
     if (p - s < 0) s = p;
     int count = window();
-    before = consoleState.scrolls;
     if (edited) {
       // A blank after the window wipes a character that was removed.
+      before = consoleState.scrolls;
       locate(x + count, y);
       put_char(32);
+      follow(before);
     }
+    before = consoleState.scrolls;
     locate(x, y);
     fprints(shown);
     follow(before);

@@ -98,8 +98,9 @@ static int drawCursor(int i) {
     long long px = (long long)stx[i] * 9, py = (long long)sty[i] * 13;
     copyPixels(s, px, py, kCursorW, kCursorH, p, 0, 0);
     SDL_Surface *glyph = SDLcursore[cursore_anim[i] & 15];
-    // A cell beyond 16 bits of pixels is off every surface.
-    if (glyph && px >= INT16_MIN && px <= INT16_MAX && py >= INT16_MIN && py <= INT16_MAX) {
+    // Rectangles hold 16-bit positions: a cursor off the surface would wrap
+    // onto it, where the restore would never erase it.
+    if (glyph && px + kCursorW > 0 && px < s->w && py + kCursorH > 0 && py < s->h) {
       SDL_Rect to = {(Sint16)px, (Sint16)py, 0, 0};
       blitSurface(glyph, nullptr, s, &to);
     }

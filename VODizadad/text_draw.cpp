@@ -92,7 +92,12 @@ int text(int x, int y, int s, const char *testo, int option) {
     return engineError("VODizadad error - render failed", "VODizadad error - RenderFailed:  %s\n",
                        SDL_GetError());
   }
-  if (SDL_Surface *target = SDLscreen[c_screen]) {
+  // Rectangles hold 16-bit positions; a text placed beyond them lies off
+  // every surface and must not wrap onto this one.
+  SDL_Surface *target = SDLscreen[c_screen];
+  bool reachable =
+      x > -32768 + kMaxRenderSide && x < 32768 && y > -32768 + kMaxRenderSide && y < 32768;
+  if (target && reachable) {
     SDL_Rect to = {(Sint16)x, (Sint16)y, 0, 0};
     blitSurface(SDLtext, nullptr, target, &to);
   }

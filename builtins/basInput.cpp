@@ -1,6 +1,7 @@
 // Built-in wrappers for keyboard, mouse and joystick.
 // Each wrapper pops its arguments (last first), does its work and pushes one
 // result; the table at the end binds every name of the family to its wrapper.
+#include "VODizadad.h"
 #include "builtin.h"
 #include "error.h"
 #include "joystick.h"
@@ -19,11 +20,22 @@ void pushChecked(int result) {
   pushNumber(result);
 }
 
+// A wait ended by the user break (left Ctrl + C) is reported like every
+// other break, so that it stops the program even though a failing wait
+// otherwise only returns -1.
+void reportBreak(int result) {
+  if (result == -1 && error_type == 2) ePrintf(2, "VODizadad Error \n");
+}
+
 }  // namespace
 
 static void basKey() { pushChecked(key(popInt())); }
 static void basInkey() { pushNumber(inkey()); }
-static void basWaitKey() { pushNumber(waitkey(popOptional(1, 0))); }
+static void basWaitKey() {
+  int result = waitkey(popOptional(1, 0));
+  reportBreak(result);
+  pushNumber(result);
+}
 static void basXMouse() { pushNumber(xmouse()); }
 static void basYMouse() { pushNumber(ymouse()); }
 static void basXMouseScreen() { pushNumber(xmousescreen(popInt())); }

@@ -3,6 +3,7 @@
 // result; the table at the end binds every name of the family to its wrapper.
 #include <cstring>
 
+#include "VODizadad.h"
 #include "builtin.h"
 #include "error.h"
 #include "print_screen.h"
@@ -58,17 +59,17 @@ static void basPen() { pushChecked(pen(popOptional(1, -1))); }
 static void basPaper() { pushChecked(paper(popOptional(1, -1))); }
 
 // One text argument, one engine call that reports failures.
-template <int (*Print)(const char *)>
-static void printWith() {
+template <int (*Call)(const char *)>
+static void withText() {
   char *testo = popString();
-  int result = Print(testo);
+  int result = Call(testo);
   eFree(testo);
   pushChecked(result);
 }
 
-static void basFPrints() { printWith<fprints>(); }
-static void basPrints() { printWith<prints>(); }
-static void basSetFont() { printWith<setfont>(); }
+static void basFPrints() { withText<fprints>(); }
+static void basPrints() { withText<prints>(); }
+static void basSetFont() { withText<setfont>(); }
 
 static void basLocate() {
   int y = popInt(), x = popInt();
@@ -80,11 +81,13 @@ static void basAtY() { pushNumber(aty()); }
 static void basCursOn() { pushNumber(curson()); }
 static void basCursOff() { pushNumber(cursoff()); }
 
+// A user break (left Ctrl + C) ends the edit and is reported like every
+// other break; the text as it was is pushed.
 static void basInputs() {
   char *defs = popString();
   char *request = popString();
   EditBuffer buffer(defs);
-  inputs(request, buffer.text);
+  if (inputs(request, buffer.text) == -1 && error_type == 2) ePrintf(2, "VODizadad Error \n");
   eFree(defs);
   eFree(request);
   pushStringCopy(buffer.text);
@@ -94,7 +97,7 @@ static void basZoneInputs() {
   char *defs = popString();
   int l = popInt(), y = popInt(), x = popInt();
   EditBuffer buffer(defs);
-  zoneinputs(x, y, l, buffer.text);
+  if (zoneinputs(x, y, l, buffer.text) == -1 && error_type == 2) ePrintf(2, "VODizadad Error \n");
   eFree(defs);
   pushStringCopy(buffer.text);
 }

@@ -65,6 +65,7 @@ refuse empty "program 'empty.ombsrc' is empty" -- empty.ombsrc out/x
 refuse directory "program 'out' is not a regular file" -- out out/x
 refuse existing "output 'keep' exists already (use -f to replace it)" -- show.ombsrc keep
 refuse own-name "ends in \"ombrun\"" -- show.ombsrc out/myOMBRUN
+refuse no-directory "directory 'nodir' for the output does not exist" -- show.ombsrc nodir/x
 check "refusals leave no output" [ ! -e out/x ] && [ ! -e out/myOMBRUN ]
 same "existing output untouched" keep.orig keep
 check "no temporary files left" [ "$(ls -A out)" = "shower" ]

@@ -1,10 +1,11 @@
 #!/bin/sh
 # The delivered game played as a user would, in a real window on a private
 # Xvfb server: the title screen with its four entries and "New Game"
-# highlighted; hovering highlights another entry; clicking "Options" changes
-# nothing; clicking "New Game" draws the walls and the bat; holding the left
-# arrow moves the bat; Escape returns to the title; clicking "Quit" ends the
-# game with status 0.  Screenshots are read back pixel by pixel.
+# highlighted; hovering highlights another entry; clicking "Options" or
+# "Highscore" changes nothing; clicking "New Game" draws the walls and the
+# bat; holding the left arrow moves the bat; Escape returns to the title;
+# clicking "Quit" ends the game with status 0.  Screenshots are read back
+# pixel by pixel, and what the mixer plays goes to a file.
 # Needs the packages xvfb, xauth, xdotool and imagemagick.
 # usage: game_play.sh <ombrun> <tests dir>
 RT=$(readlink -f "$1")
@@ -99,22 +100,25 @@ expect_count 200x50+240+240 "$BLUE" 60 "title: blue 'Highscore' label"
 expect_count 150x50+280+310 "$RED" 40 "title: red 'Quit' label"
 expect_count 320x30+310+440 255,255,255 20 "title: white credits line"
 
-# Hovering over "Options" highlights it instead of "New Game".
-xdotool mousemove --window "$W" 300 195
-wait_px 210 195 "$YELLOW" || echo "FAIL hover: 'Options' was not highlighted"
-sleep 0.2
-shot
-title_shows 2 "hover"
-
-# Clicking "Options" changes nothing: the window stays as it was.
-cp shot.png before.png
-press 300 195
-sleep 0.4
-shot
-diff=$(/usr/bin/convert before.png shot.png -compose difference -composite \
-  -threshold 0 -format '%[fx:int(mean*w*h+0.5)]' info:)
-[ "$diff" = "0" ] || { echo "FAIL options: $diff pixels changed after the click"; fail=1; }
-kill -0 "$PROG_PID" 2>/dev/null || abort "the game ended after clicking 'Options'"
+# Hovering over "Options", then "Highscore", highlights that entry alone;
+# clicking it changes nothing: the window stays as it was.
+for entry in "2 Options" "3 Highscore"; do
+  k=${entry%% *} label=${entry#* }
+  y=$((55 + 70 * k))
+  xdotool mousemove --window "$W" 300 "$y"
+  wait_px 210 "$y" "$YELLOW" || echo "FAIL hover: '$label' was not highlighted"
+  sleep 0.2
+  shot
+  title_shows "$k" "hover over '$label'"
+  cp shot.png before.png
+  press 300 "$y"
+  sleep 0.4
+  shot
+  diff=$(/usr/bin/convert before.png shot.png -compose difference -composite \
+    -threshold 0 -format '%[fx:int(mean*w*h+0.5)]' info:)
+  [ "$diff" = "0" ] || { echo "FAIL click on '$label': $diff pixels changed"; fail=1; }
+  kill -0 "$PROG_PID" 2>/dev/null || abort "the game ended after clicking '$label'"
+done
 
 # Clicking "New Game" starts a game: walls on top, left and right, the bat
 # at (320, 420), the rest cleared to the paper colour.  What the mixer has

@@ -17,7 +17,7 @@ setdisplay(320, 240, 32, 1)
 setcaption("ombinputtest")
 setautoback(20)
 sub phase(n)
-  ink(rgb(n * 20, 0, 0))
+  ink(rgb(n * 15, 0, 0))
   bar(0, 0, 9, 9)
   screenswap()
 end sub
@@ -94,7 +94,11 @@ phase(11)
 locate(0, 5)
 a$ = inputs("Name? ", "ab")
 print "line ["; a$; "] "; atx(); " "; aty()
+' 12: left Ctrl + C ends an edit as a user break
 phase(12)
+b$ = inputs("Again? ", "kept")
+print "after break ["; b$; "]"
+phase(13)
 t0 = timer()
 while not late(t0)
   wait(50)
@@ -113,9 +117,9 @@ sleep 0.2
 
 # wait_phase <n>: until the corner block shows step n.
 wait_phase() {
-  want=$(($1 * 20))
+  want=$(($1 * 15))
   for _ in $(seq 100); do
-    import -window "$W" shot.png 2>/dev/null
+    timeout 5 import -window "$W" shot.png 2>/dev/null
     got=$(/usr/bin/convert shot.png -format '%[fx:int(255*p{2,2}.r+0.5)]' info: 2>/dev/null)
     [ "$got" = "$want" ] && { sleep 0.2; return 0; }
     sleep 0.1
@@ -143,12 +147,29 @@ wait_phase 10 && xdotool mouseup 3
 if wait_phase 11; then
   xdotool mousemove --window "$W" 150 150
   sleep 0.2
-  for k in c d BackSpace Left Left X Home Delete End exclam Return; do
+  # A held letter goes in once, whatever the key repeat sends meanwhile.
+  xdotool keydown c
+  sleep 0.8
+  xdotool keyup c
+  sleep 0.2
+  for k in d BackSpace Left Left X Home Delete End exclam Return; do
     xdotool key "$k"
     sleep 0.2
   done
 fi
-wait_phase 12
+if wait_phase 12; then
+  xdotool key z
+  sleep 0.2
+  xdotool keydown Control_L keydown c
+  sleep 0.3
+  xdotool keyup c keyup Control_L
+  # The break's report opens the step debugger: F5 runs on.
+  sleep 0.5
+  xdotool keydown F5
+  sleep 0.3
+  xdotool keyup F5
+fi
+wait_phase 13
 
 # Standard output is flushed at exit: end the program, then read it.
 kill -TERM "$PROG_PID"
@@ -169,6 +190,9 @@ expect_line "pointer 50 60 button 1 zone 1 0"
 expect_line "right 3"
 expect_line "buttons 0"
 expect_line "line [Xbc!] 0 6"
+expect_line "after break [kept]"
+grep -q 'ctrl+c pressed by the user' err.txt || { echo "FAIL: the break was not seen"; fail=1; }
+grep -q 'Runtime error: VODizadad Error' err.txt || { echo "FAIL: the break was not reported"; fail=1; }
 if [ "$fail" != 0 ]; then
   echo "--- program output"; cat out.txt; echo "--- errors"; head -20 err.txt
 fi

@@ -181,8 +181,8 @@ TEST_F(ConsoleTest, PrintingBelowTheLastRowScrollsUp) {
   for (Uint32 v : area(0, 467, 640, 13)) {
     ASSERT_EQ(v, 0u);
   }
-  // The character that caused the scroll went up with the screen.
-  EXPECT_TRUE(glyphAt('Q', 0, 35, 0xffffff, 0) || glyph('Q')[12] == 0);
+  // The character that caused the scroll went up with the screen (its
+  // last row had been below the screen).
   for (int r = 0; r < 12; r++)
     for (int b = 0; b < 8; b++)
       if (glyph('Q')[r] & (1 << b)) {
@@ -212,12 +212,20 @@ TEST_F(ConsoleTest, PositionsFarOutsideTheScreenStayBoundedAndDrawNothing) {
   for (Uint32 v : area(0, 0, 640, 480)) {
     ASSERT_EQ(v, 0u);
   }
-  fill(0x000080);
-  stx[0] = -3;
-  sty[0] = -2;
-  fprints("abc");
-  for (Uint32 v : area(0, 0, 640, 480)) {
-    ASSERT_EQ(v, 0x000080u);
+  // Rows and columns whose pixel position leaves the 16-bit range would
+  // wrap onto the screen: neither text nor the cursor may show there.
+  createcursor();
+  for (auto [x, y] : {std::pair{-3, -2}, {0, -5041}, {-7282, 0}, {0, -2000000000}}) {
+    fill(0x000080);
+    locate(x, y);
+    fprints("abc");
+    curson();
+    for (int k = 0; k < 3; k++) screenswap();
+    cursoff();
+    for (Uint32 v : area(0, 0, 640, 480)) {
+      ASSERT_EQ(v, 0x000080u) << x << "," << y;
+    }
+    EXPECT_EQ(displayColour(0, 12), 0x000080) << x << "," << y;
   }
   // A text longer than the screen wraps and scrolls but stays on it.
   locate(0, 0);
@@ -271,10 +279,20 @@ TEST_F(ConsoleTest, CursorBlinksOnTheDisplayButNeverStaysInTheScreen) {
     shown = displayColour(18, 13 + 12) != 0x000080;
   }
   EXPECT_TRUE(shown);
-  // Text printed while the cursor is on leaves only text.
+  // Text printed while the cursor is on leaves only text: the same text
+  // printed with the cursor off gives the same screen.
+  prints("hi");
+  fprints("there");
+  for (int k = 0; k < 3; k++) screenswap();
+  std::vector<Uint32> withCursor = area(0, 0, 640, 480);
+  cursoff();
+  fill(0x000080);
+  locate(2, 1);
   prints("hi");
   fprints("there");
   screenswap();
+  EXPECT_EQ(area(0, 0, 640, 480), withCursor);
+  curson();
   fill(0x000080);
   for (int k = 0; k < 5; k++) screenswap();
   for (Uint32 v : area(0, 0, 640, 480)) {
@@ -294,6 +312,96 @@ TEST_F(ConsoleTest, EightBitDisplayGetsTheSamePixelsThroughThePalette) {
   Uint32 black = SDL_MapRGB(SDLdisplay->format, 0, 0, 0);
   EXPECT_TRUE(glyphAt('A', 0, 0, white, black));
   EXPECT_EQ(px(0, 0), 3u);
+}
+
+TEST_F(ConsoleTest, DebuggerPanelOnScreenEightKeepsItsOwnPositionAndCursor) {
+  fprints("main");
+  ASSERT_EQ(screenopen(8, 640, 100, 0, 380, 640, 100, 0), 0);
+  EXPECT_EQ(c_screen, 8);
+  createcursor();
+  locate(0, 0);
+  fprints("step");
+  curson();
+  std::vector<Uint32> before = area(0, 0, 640, 100);
+  bool shown = false;
+  for (int k = 0; k < 20; k++) {
+    screenswap();
+    // The panel is drawn last, at y = 380; the cursor is at column 4.
+    shown = shown || displayColour(36, 380 + 12) != 0;
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(area(0, 0, 640, 100), before);
+  EXPECT_TRUE(glyphAt('s', 0, 0, 0xffffff, 0));
+  cursoff();
+  screen(0);
+  EXPECT_EQ(atx(), 4);  // screen 0 kept its own position
+  EXPECT_TRUE(glyphAt('m', 0, 0, 0xffffff, 0));
+}
+
+TEST_F(ConsoleTest, SixteenBitGlyphsCarryTheMappedColours) {
+  openDisplay(320, 200, 16);
+  createfont();
+  pen(0xff0000);
+  paper(0x00ff00);
+  fprints("A");
+  Uint32 red = SDL_MapRGB(SDLdisplay->format, 255, 0, 0);
+  Uint32 green = SDL_MapRGB(SDLdisplay->format, 0, 255, 0);
+  EXPECT_TRUE(glyphAt('A', 0, 0, red, green));
+  EXPECT_EQ(rrgb(px(3, 3)), 0xf80000);
+}
+
+// Random output on screens of random sizes: only the three colours ever
+// appear, and the text position ends on the screen whenever it started on
+// it.  (Memory safety is the sanitizer build's part of the check.)
+TEST_F(ConsoleTest, RandomOutputStaysOnTheScreenInItsColours) {
+  unsigned seed = 12345;
+  auto next = [&](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  // A small display: every scroll refreshes it twice.
+  openDisplay(160, 120, 32);
+  createfont();
+  for (int round = 0; round < 40; round++) {
+    int w = 1 + (int)next(120), h = 1 + (int)next(90);
+    ASSERT_EQ(screenopen(1, w, h, 0, 0, w, h, round % 3 == 0 ? 2 : 0), 0);
+    pen(0xffffff);
+    paper(0);
+    fill(0x000080);
+    for (int op = 0; op < 8; op++) {
+      switch (next(4)) {
+        case 0: {
+          static const int far[] = {0, 3, 70, 1000, -5, 2000000000, -2000000000};
+          locate(far[next(7)] + (int)next(9), far[next(7)] + (int)next(9));
+          break;
+        }
+        case 1:
+        case 2: {
+          std::string text;
+          for (unsigned k = next(150); k > 0; k--) text += (char)(1 + next(255));
+          int startRow = aty();
+          if (next(2))
+            prints(text.c_str());
+          else
+            fprints(text.c_str());
+          if (startRow >= 0 && h >= 13 && w >= 9) {
+            ASSERT_LT(aty(), h / 13) << w << "x" << h;
+            ASSERT_GE(aty(), 0);
+          }
+          break;
+        }
+        default:
+          put_char((unsigned char)next(256));
+      }
+    }
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        Uint32 v = px(x, y);
+        ASSERT_TRUE(v == 0x000080 || v == 0 || v == 0xffffff) << x << "," << y << ": " << v;
+      }
+    screenclose(1);
+    screen(0);
+  }
 }
 
 // ---------------------------------------------------------------- TrueType
@@ -342,6 +450,14 @@ TEST_F(TrueTypeTest, BlendedTextInTheInkAtItsPosition) {
       if (v == 0xff0000) full++;
     }
   EXPECT_GT(full, 30);
+}
+
+TEST_F(TrueTypeTest, PositionsBeyondSixteenBitsDrawNothing) {
+  ink(0xffffff);
+  for (auto [x, y] : {std::pair{65536 + 10, 10}, {10, 65536 + 10}, {-65536 + 10, 10}}) {
+    ASSERT_EQ(text(x, y, 24, "HH", 0), 0);
+    EXPECT_EQ(inked(0).w, 0) << x << "," << y;
+  }
 }
 
 TEST_F(TrueTypeTest, ShadedTextHasThePaperBehindIt) {

@@ -72,6 +72,19 @@ TEST_P(ImageTest, TopLeftColourOrGlobalColourIsTransparent) {
   EXPECT_EQ(point(80, 0), as(BLUE));
 }
 
+TEST_P(ImageTest, TransparencyTheFileDeclaresIsKept) {
+  // The GIF's transparent colour is magenta; its top-left pixel is too.
+  int n = load("key.gif");
+  ASSERT_GT(n, 0);
+  pasteicon(0, 0, n);
+  pastebob(20, 0, n);
+  for (int x : {0, 20}) {
+    EXPECT_EQ(point(x, 0), as(BLUE));
+    EXPECT_EQ(point(x + 2, 2), as(RED));
+    EXPECT_EQ(point(x + 7, 0), as(GREEN));
+  }
+}
+
 TEST_P(ImageTest, MirrorTwiceGivesTheOriginalAndKeepsTheTransparentColour) {
   int n = load("key.png");
   auto snapshot = [n] {
@@ -287,6 +300,25 @@ TEST_F(SlotTest, FreeSlotsAreChosenFromOneUp) {
   // Slot 0 is only used when asked for.
   EXPECT_EQ(load("key.png", 0), 0);
   EXPECT_EQ(getfreeimage(), 1);
+}
+
+TEST_F(SlotTest, NoFreeSlotLeft) {
+  // Every slot from 1 up shares one small picture (counted references).
+  SDL_Surface *tiny = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xff0000, 0xff00, 0xff, 0);
+  for (int n = 1; n < IMAGE_SLOTS; n++) {
+    tiny->refcount++;  // one release per slot: both surfaces are the same
+    setImageSurfaces(n, tiny, tiny);
+  }
+  EXPECT_EQ(getfreeimage(), -1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(load("key.png"), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(load("key.png", 0), 0);  // slot 0 is still there when asked for
+  deleteimage(300);
+  EXPECT_EQ(load("key.png"), 300);
+  resetImages();
+  EXPECT_EQ(tiny->refcount, 1);
+  SDL_FreeSurface(tiny);
 }
 
 TEST_F(SlotTest, HotspotShorthandsAndPlacement) {

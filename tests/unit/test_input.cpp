@@ -395,6 +395,35 @@ TEST_F(EditorTest, DefaultTextBackspaceAtStartAndTheLengthLimit) {
   EXPECT_EQ(edit(full, long254, 20), long254);
 }
 
+TEST_F(EditorTest, TheLineFollowsTheScreenWhenItScrolls) {
+  // 320 pixels hold 35 columns; the line starts on the last text row
+  // (240 / 13 - 1 = 17) and its default text already wraps below it.
+  Typist t;
+  t.type("Z");
+  t.press(SDLK_RETURN, 13);
+  std::string start(38, 'a');
+  char buffer[255];
+  snprintf(buffer, sizeof buffer, "%s", start.c_str());
+  t.start();
+  ASSERT_EQ(_input(buffer, 0, 17, 255), 0);
+  EXPECT_EQ(std::string(buffer), start + "Z");
+  SDL_Surface *s = current();
+  Uint32 white = SDL_MapRGB(s->format, 255, 255, 255);
+  auto glyphAt = [&](int code, int col, int row) {
+    for (int r = 0; r < 13; r++)
+      for (int b = 0; b < 8; b++)
+        if (((font_mono_bits[13 * code + r] >> b) & 1) !=
+            (getpixel(s, 9 * col + b, 13 * row + r) == white))
+          return false;
+    return true;
+  };
+  // The line moved up one row with the scroll and was redrawn there once.
+  EXPECT_TRUE(glyphAt('a', 0, 16));
+  EXPECT_TRUE(glyphAt('a', 2, 17));
+  EXPECT_TRUE(glyphAt('Z', 3, 17));
+  EXPECT_TRUE(glyphAt(' ', 0, 15));
+}
+
 TEST_F(EditorTest, TheLineIsDrawnWithTheConsoleFont) {
   Typist t;
   t.type("Az");

@@ -108,6 +108,12 @@ TEST_P(SpriteTest, BobsAreErasedAfterTheFlipLeavingTheScreenAsDrawn) {
   for (int y = 8; y < 20; y++)
     for (int x = 8; x < 24; x++)
       EXPECT_EQ(point(x, y), x == 12 && y == 12 ? as(YELLOW) : as(BLUE)) << x << "," << y;
+  // Their own drawing order.
+  EXPECT_EQ(bobz(0, 1), 0);
+  EXPECT_EQ(bobz(0, -1), 1);
+  screenswap();
+  EXPECT_EQ(shown(16, 12), as(RED));
+  EXPECT_EQ(point(16, 12), as(BLUE));
   // Drawn again from the same background at every refresh.
   bob(0, 30, 30, 2);
   screenswap();
@@ -115,6 +121,24 @@ TEST_P(SpriteTest, BobsAreErasedAfterTheFlipLeavingTheScreenAsDrawn) {
   EXPECT_EQ(shown(32, 32), as(RED));
   EXPECT_EQ(point(32, 32), as(BLUE));
   EXPECT_EQ(xbob(0), 30);
+}
+
+TEST_P(SpriteTest, BobUpdateModes) {
+  autoback(0);
+  bob(0, 10, 10, 2);
+  EXPECT_EQ(autoupdatebob(0), 0);
+  screenswap();
+  EXPECT_EQ(shown(12, 12), as(BLUE));
+  EXPECT_EQ(updatebob(), 2);
+  screenswap();
+  EXPECT_EQ(shown(12, 12), as(RED));
+  EXPECT_EQ(point(12, 12), as(BLUE));
+  EXPECT_EQ(SDLupdatebob, 0);
+  screenswap();
+  EXPECT_EQ(shown(12, 12), as(BLUE));
+  EXPECT_EQ(autoupdatebob(1), 1);
+  screenswap();
+  EXPECT_EQ(shown(12, 12), as(RED));
 }
 
 TEST_P(SpriteTest, DeletedBobDisappearsAtTheNextRefresh) {

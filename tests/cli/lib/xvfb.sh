@@ -11,7 +11,7 @@ cleanup() {
     kill -9 "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
   fi
-  rm -rf "$work"
+  [ -n "$KEEP_WORK" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 
