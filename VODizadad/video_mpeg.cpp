@@ -20,6 +20,7 @@
 #include "VODizadad.h"
 #include "common.h"
 #include "screen.h"
+#include "sound.h"
 
 SMPEG *mpeg = nullptr;  // the loaded video
 SMPEG_Info info;        // stream information of the last load
@@ -93,6 +94,26 @@ void release() {
   state.loop = false;
 }
 
+// Show the video on the current screen: smpeg gets a picture surface of the
+// screen's size.  False when there is no screen or no surface.
+bool attach() {
+  SDL_Surface *target = c_screen >= 0 && c_screen < SCREENS ? SDLscreen[c_screen] : nullptr;
+  if (!target) return false;
+  // smpeg must not be drawing while its picture surface is replaced.
+  if (SMPEG_status(mpeg) == SMPEG_PLAYING) SMPEG_stop(mpeg);
+  if (!state.lock) state.lock = SDL_CreateMutex();
+  if (!state.lock || !pictureFor(target)) return false;
+  state.target = c_screen;
+  SMPEG_setdisplay(mpeg, state.frame, state.lock, pictureDone);
+  SMPEG_scaleXY(mpeg, target->w, target->h);
+  return true;
+}
+
+// smpeg takes a video that was never given a picture surface through a seek
+// (and then crashes) or a play (and then shows nothing): a pause, rewind,
+// seek or skip before the first plaympeg shows it on the current screen.
+bool attached() { return state.frame || attach(); }
+
 void atExit() { closempeg(); }
 
 int done() { return autotimer() ? -1 : 0; }
@@ -110,11 +131,7 @@ int loadmpeg(const char *file, int useaudio) {
   mpeg_audio = useaudio;
   // The music volume is read while the mixer is still open: closed, it
   // would answer nothing and the video would play silent.
-  int volume = 0;
-  if (enabledsound)
-    volume = Mix_VolumeMusic(-1);
-  else
-    fputs("Warning: sounds are not enbled", stderr);
+  int volume = volumemusic(-1);
   // Without sound (disabled, or no device) the video keeps silent and the
   // mixer is left as it is.
   bool withSound = useaudio == 1 && enabledsound;
@@ -126,7 +143,7 @@ int loadmpeg(const char *file, int useaudio) {
   }
   findSmpegCode();
   mpeg = SMPEG_new(file ? file : "", &info, withSound ? 1 : 0);
-  if (const char *err = SMPEG_error(mpeg)) {
+  if (const char *err = mpeg ? SMPEG_error(mpeg) : "out of memory") {
     // smpeg's text may end in a line feed of its own, and for a file that
     // holds no MPEG data it may be empty.
     int n = (int)strnlen(err, 511);
@@ -147,16 +164,7 @@ int loadmpeg(const char *file, int useaudio) {
 }
 
 int plaympeg(int loop) {
-  if (!mpeg) return 0;
-  SDL_Surface *target = c_screen >= 0 && c_screen < SCREENS ? SDLscreen[c_screen] : nullptr;
-  if (!target) return done();
-  // smpeg must not be drawing while its picture surface is replaced.
-  if (SMPEG_status(mpeg) == SMPEG_PLAYING) SMPEG_stop(mpeg);
-  if (!state.lock) state.lock = SDL_CreateMutex();
-  if (!state.lock || !pictureFor(target)) return done();
-  state.target = c_screen;
-  SMPEG_setdisplay(mpeg, state.frame, state.lock, pictureDone);
-  SMPEG_scaleXY(mpeg, target->w, target->h);
+  if (!mpeg || !attach()) return done();
   state.loop = loop != 0;
   SMPEG_loop(mpeg, state.loop);
   SMPEG_play(mpeg);
@@ -174,12 +182,12 @@ int stopmpeg() {
 }
 
 int pausempeg() {
-  if (mpeg) SMPEG_pause(mpeg);
+  if (mpeg && attached()) SMPEG_pause(mpeg);
   return done();
 }
 
 int rewindmpeg() {
-  if (mpeg) {
+  if (mpeg && attached()) {
     SMPEG_rewind(mpeg);
     SMPEG_loop(mpeg, state.loop);
     SMPEG_play(mpeg);
@@ -188,7 +196,7 @@ int rewindmpeg() {
 }
 
 int seekmpeg(int position) {
-  if (mpeg) SMPEG_seek(mpeg, position);
+  if (mpeg && attached()) SMPEG_seek(mpeg, position);
   return done();
 }
 
@@ -196,7 +204,7 @@ int seekmpeg(int position) {
 // (and a rewind then never returns): a skip that would pass the end goes to
 // the end instead, as if the video had played there.  Skips go forward only.
 int skipmpeg(int seconds) {
-  if (!mpeg || seconds <= 0) return done();
+  if (!mpeg || seconds <= 0 || !attached()) return done();
   SMPEG_getinfo(mpeg, &info);
   if (info.total_time > 0 && info.current_time + seconds >= info.total_time)
     SMPEG_seek(mpeg, (int)info.total_size);

@@ -8,10 +8,12 @@ volume (captured with SDL's disk audio driver).
 usage: mpeg_video.py <ombrun>
 """
 import array
+import math
 import os
 import subprocess
 import sys
 import tempfile
+import wave
 
 RUNTIME = os.path.abspath(sys.argv[1])
 failures = []
@@ -110,6 +112,27 @@ print "played"
 """
 
 
+# A sound effect refused while the video holds the audio device and played
+# once the video is deleted; the music volume comes back with the mixer.
+EFFECT = r"""
+s = loadsound("beep.wav")
+print s; " "; volumemusic(32)
+print loadmpeg(argv(2), 1)
+print isenabledsound(); " "; playsound(s, -1)
+print plaympeg()
+t0 = timer()
+while statusmpeg() = 1 and timer() - t0 < 8000
+  wait(20)
+wend
+print deletempeg()
+print isenabledsound(); " "; volumemusic(-1)
+print playsound(s, -1)
+wait(700)
+"""
+
+DISK = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIODELAY": "20"}
+
+
 def playing(lines):
     """The program's lines with the run of "playing" lines folded."""
     out = []
@@ -177,18 +200,39 @@ with tempfile.TemporaryDirectory() as w:
                     and len(lines[0]) > len(name) + 2):
                 failures.append(f"{name}: standard error {r[2]!r}")
 
-    # The video's own sound at full music volume.  The program ends with the
-    # video loaded, so the capture holds what smpeg played.
-    raw = os.path.join(w, "audio.raw")
-    r = run(w, HEAR, "split.mpg",
-            env={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": raw, "SDL_DISKAUDIODELAY": "20"})
+    with wave.open("beep.wav", "wb") as f:  # 0.5 s of 440 Hz at 12000
+        f.setnchannels(2)
+        f.setsampwidth(2)
+        f.setframerate(44100)
+        f.writeframes(b"".join(
+            array.array("h", [int(12000 * math.sin(2 * math.pi * 440 * i / 44100))] * 2).tobytes()
+            for i in range(22050)))
+
+    # The video's own sound at the music volume, full and a quarter.  The
+    # program ends with the video loaded, so the capture holds what smpeg
+    # played (each opening of the device starts the file anew).
+    for volume, low, high in [(128, 2000, 4000), (32, 400, 1200)]:
+        raw = os.path.join(w, f"audio{volume}.raw")
+        r = run(w, f"print volumemusic({volume})\n" + HEAR, "split.mpg",
+                env=dict(DISK, SDL_DISKAUDIOFILE=raw))
+        if r:
+            check(f"sound {volume}: output", r[1], ["128", "0", "0", "played"])
+            peak, hz = peak_and_hz(raw)
+            if not low <= peak <= high:
+                failures.append(f"sound {volume}: peak {peak}, expected {low} to {high}")
+            if abs(hz - 440) > 30:
+                failures.append(f"sound {volume}: {hz} Hz, expected the clip's 440 Hz")
+
+    raw = os.path.join(w, "effect.raw")
+    r = run(w, EFFECT, "split.mpg", env=dict(DISK, SDL_DISKAUDIOFILE=raw))
     if r:
-        check("sound: output", r[1], ["0", "0", "played"])
+        check("effect: output", r[1], ["1 128", "0", "0 0", "0", "0", "1 32", "0"])
+        if r[2].count("Warning: sounds are not enabled") != 1:
+            failures.append(f"effect: standard error {r[2]!r}")
+        # What was captured after deletempeg: the effect, at its own level.
         peak, hz = peak_and_hz(raw)
-        if peak < 1500:
-            failures.append(f"sound: peak {peak}, the video played silent")
-        if abs(hz - 440) > 30:
-            failures.append(f"sound: {hz} Hz, expected the clip's 440 Hz")
+        if not 10000 <= peak <= 13000 or abs(hz - 440) > 30:
+            failures.append(f"effect: peak {peak} at {hz} Hz, expected 12000 at 440 Hz")
 
     # Sound off: the video plays silent, and the warning of the volume query
     # is the only text.

@@ -116,7 +116,7 @@ TEST_P(MpegDepthTest, PicturesReachTheDisplayUntilTheEnd) {
   EXPECT_EQ(mpeg, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, MpegDepthTest, ::testing::Values(8, 16, 32));
+INSTANTIATE_TEST_SUITE_P(Depths, MpegDepthTest, ::testing::Values(8, 16, 24, 32));
 
 // A picture larger than the display is scaled to the screen it plays on.
 TEST_F(MpegTest, LargerThanTheDisplayIsScaledDown) {
@@ -227,6 +227,33 @@ TEST_F(MpegTest, TruncatedStreamPlaysWhatItHas) {
   EXPECT_NE(seen.find("rb"), std::string::npos) << seen;
   EXPECT_EQ(rewindmpeg(), 0);
   EXPECT_EQ(deletempeg(), 0);
+}
+
+// Each routine right after a load, before any plaympeg: a rewind starts the
+// video on the current screen, the others leave it stopped.
+TEST_F(MpegTest, RoutinesBeforeTheFirstPlay) {
+  makeClip("split.mpg", "64x48");
+  openDisplay(64, 48, 8);
+  const char *names[] = {"seek", "skip", "pause", "stop", "rewind"};
+  for (const char *name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(loadmpeg("split.mpg", 0), 0);
+    std::string n = name;
+    int r = n == "seek"    ? seekmpeg(5000)
+            : n == "skip"  ? skipmpeg(1)
+            : n == "pause" ? pausempeg()
+            : n == "stop"  ? stopmpeg()
+                           : rewindmpeg();
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(statusmpeg(), n == "rewind" ? 1 : 0);
+    EXPECT_EQ(deletempeg(), 0);
+  }
+  // The rewound video was really shown.
+  ASSERT_EQ(loadmpeg("split.mpg", 0), 0);
+  ASSERT_EQ(rewindmpeg(), 0);
+  std::string seen;
+  playOut(5000, &seen);
+  EXPECT_EQ(seen.substr(seen.size() - 2), "gg") << seen;
 }
 
 TEST_F(MpegTest, WithoutAVideoEveryRoutineDoesNothing) {
