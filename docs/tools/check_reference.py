@@ -5,7 +5,8 @@ Every page under reference/ begins with a table headed
   | Name | Arguments | Optional | Same as |
 with one row per built-in name: its required and optional argument counts and,
 for a name that shares another's routine, that main name.  Every built-in must
-have exactly one row with the run-time's counts; an alias must name the main
+have exactly one row with the run-time's counts (and the language chapter's
+list of reserved words must be the keyword table); an alias must name the main
 name it shares its routine with, and a main name must name nothing.  Each main
 name has its own entry (a "### name" heading) with at least one example, and
 every link of the table points at an entry of its page.
@@ -43,6 +44,19 @@ def read_names(tool):
         if part and part[0] == "builtin":
             rows[part[1]] = (int(part[2]), int(part[3]), part[4])
     return rows
+
+
+def read_keywords(tool):
+    out = subprocess.run([tool], capture_output=True, check=True).stdout.decode()
+    return {line.split()[1] for line in out.splitlines() if line.startswith("keyword ")}
+
+
+def reserved_words_listed(docs):
+    """The words of the language chapter's list of reserved words."""
+    text = open(os.path.join(docs, "language.md"), encoding="utf-8").read()
+    start = text.index("## Reserved words")
+    section = text[start:text.index("\n\n", text.index("`", start))]
+    return set(re.findall(r"`([a-z]+)`", section))
 
 
 def parse_page(path):
@@ -156,6 +170,11 @@ def main():
     for name in table:
         if name not in seen:
             faults.append(f"{name}: built-in missing from the reference")
+    listed, known = reserved_words_listed(opts.docs), read_keywords(opts.names)
+    for word in sorted(known - listed):
+        faults.append(f"language.md: the reserved word {word} is not in its list")
+    for word in sorted(listed - known):
+        faults.append(f"language.md: {word} is listed as reserved but is not")
     index = os.path.join(refdir, INDEX)
     old = open(index, encoding="utf-8").read() if os.path.exists(index) else None
     if old != index_text(refdir, pages):
