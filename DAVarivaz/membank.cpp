@@ -334,9 +334,12 @@ int leek(int bank, int address) {
 int memcopy(int sbank, int s, int dbank, int d, int size) {
   // Bank numbers are taken as given here: -1 is not the current bank.
   if (sbank < 0 || sbank >= BANKS || dbank < 0 || dbank >= BANKS) return fail(kBadBank);
-  if (s < 0 || d < 0 || size < 0) return fail("membank Error:copy with negative offset or size ");
+  // The source is checked in full before the destination.
+  static const char kNegative[] = "membank Error:copy with negative offset or size ";
+  if (s < 0 || size < 0) return fail(kNegative);
   if ((long long)s + size > banksize[sbank])
     return fail("membank Error:copy source read out of bank ");
+  if (d < 0) return fail(kNegative);
   if ((long long)d + size > banksize[dbank])
     return fail("membank Error:copy dest write out of bank ");
   if (size > 0) memmove(membank[dbank] + d, membank[sbank] + s, (size_t)size);
