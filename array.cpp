@@ -216,7 +216,10 @@ struct KeyIndex {
   int32_t sorted = 0;    // cells in key order at the front
   int32_t holes = 0;     // erased cells not yet closed up
   int32_t capacity = 0;  // cells allocated in a->data
-  uint32_t mask = 0;     // slots - 1
+  // The cell found or stored last, -1 for none: a read-modify-write of one
+  // element asks for the same key two or three times in a row.
+  int32_t last = -1;
+  uint32_t mask = 0;  // slots - 1
   KeySlot *slots = nullptr;
 };
 
@@ -246,9 +249,15 @@ uint32_t probe(const Array *a, const char *key, uint32_t hash) {
 
 // Cell holding key, or -1.
 int lookUp(const Array *a, const char *key) {
-  if (!a->keys || !a->keys->slots) return -1;
+  KeyIndex *x = a->keys;
+  if (!x || !x->slots) return -1;
+  const ArrayCell *cells = (const ArrayCell *)a->data;
+  if (x->last >= 0 && x->last < x->filled && cells[x->last].key &&
+      strcmp(cells[x->last].key, key) == 0)
+    return x->last;
   uint32_t i = probe(a, key, hashKey(key));
-  return a->keys->slots[i].cell;
+  if (x->slots[i].cell >= 0) x->last = x->slots[i].cell;
+  return x->slots[i].cell;
 }
 
 // Rebuild the slots for the cells as they lie now, with room for `want`
@@ -336,6 +345,7 @@ void settle(Array *a) {
   }
   x->filled = x->sorted = live;
   x->holes = 0;
+  x->last = -1;
   if (!rehash(a, live)) {
     // No memory for new slots: the old ones point at moved cells, so
     // fix them in place.
@@ -683,6 +693,7 @@ ArrayCell *addCell(Array *a, char *key) {
   // A key after every other keeps the order without any later work.
   if (x->sorted == c && x->holes == 0 && (c == 0 || strcmp(cells[c - 1].key, key) < 0)) x->sorted++;
   x->slots[i] = KeySlot{c, h};
+  x->last = c;
   cells[c].key = key;
   cells[c].data.datatype = DATA_UNDEFINED;
   a->lower[0] = used + 1;
@@ -785,6 +796,7 @@ void eraseArray(Symbol *s) {
     ArrayCell *cells = cellsOf(a);
     for (int i = 0; i < x->filled; i++) clearCell(&cells[i]);
     x->filled = x->sorted = x->holes = 0;
+    x->last = -1;
     for (uint32_t i = 0; x->slots && i <= x->mask; i++) x->slots[i].cell = -1;
     a->lower[0] = 0;
     return;

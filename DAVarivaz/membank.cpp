@@ -56,6 +56,10 @@ void release(int b) {
   st.object[b] = 0;
 }
 
+// Bytes to allocate for a bank of `size` bytes.  A bank of size 0 still
+// holds memory of its own: it is reserved, not empty.
+size_t allocation(int size) { return size > 0 ? (size_t)size : 1; }
+
 void adopt(int b, unsigned char *memory, int size) {
   release(b);
   membank[b] = memory;
@@ -119,8 +123,7 @@ int reservebank(int bank, int size) {
   if (b < 0) return fail(kBadBank);
   release(b);
   curbank = b;
-  if (size == 0) return 0;
-  unsigned char *memory = size > 0 ? (unsigned char *)calloc((size_t)size, 1) : nullptr;
+  unsigned char *memory = size >= 0 ? (unsigned char *)calloc(allocation(size), 1) : nullptr;
   if (!memory) return fail("membank Error:memory bank not allocated. Fill all memory?  ");
   adopt(b, memory, size);
   return 0;
@@ -199,10 +202,9 @@ int copybank(int s, int d) {
   // The copy is made before the destination lets go of its memory, so a
   // bank copied onto itself, or a failed allocation, loses nothing.
   int size = banksize[sb];
-  unsigned char *memory = size > 0 ? (unsigned char *)malloc((size_t)size) : nullptr;
-  if (size > 0 && !memory)
-    return fail("membank Error:could not copy bank or memory bank not allocated ");
-  if (memory) memcpy(memory, membank[sb], (size_t)size);
+  unsigned char *memory = (unsigned char *)malloc(allocation(size));
+  if (!memory) return fail("membank Error:could not copy bank or memory bank not allocated ");
+  memcpy(memory, membank[sb], (size_t)size);
   adopt(db, memory, size);
   return 0;
 }
@@ -218,8 +220,8 @@ int loadbank(const char *file, int bank) {
     fclose(f);
     return fail("membank Error:cold not open the file for loading ");
   }
-  unsigned char *memory = length > 0 ? (unsigned char *)malloc((size_t)length) : nullptr;
-  if (length > 0 && !memory) {
+  unsigned char *memory = (unsigned char *)malloc(allocation((int)length));
+  if (!memory) {
     fclose(f);
     return fail("membank Error:memory bank not allocated. Fill all memory?  ");
   }
@@ -332,9 +334,12 @@ int leek(int bank, int address) {
 int memcopy(int sbank, int s, int dbank, int d, int size) {
   // Bank numbers are taken as given here: -1 is not the current bank.
   if (sbank < 0 || sbank >= BANKS || dbank < 0 || dbank >= BANKS) return fail(kBadBank);
-  if (s < 0 || d < 0 || size < 0) return fail("membank Error:copy with negative offset or size ");
+  // The source is checked in full before the destination.
+  static const char kNegative[] = "membank Error:copy with negative offset or size ";
+  if (s < 0 || size < 0) return fail(kNegative);
   if ((long long)s + size > banksize[sbank])
     return fail("membank Error:copy source read out of bank ");
+  if (d < 0) return fail(kNegative);
   if ((long long)d + size > banksize[dbank])
     return fail("membank Error:copy dest write out of bank ");
   if (size > 0) memmove(membank[dbank] + d, membank[sbank] + s, (size_t)size);

@@ -102,13 +102,16 @@ void releaseFinishedCopies() {
 
 int channelCount() { return Mix_AllocateChannels(-1); }
 
-// A mixer channel, or -1 for all when `all` allows it.  Some mixer routines
-// index their channel table with any number below the count, negative ones
-// included, so nothing else may reach them.
+// A mixer channel, or -1 for all when `all` allows it.
 bool validChannel(int channel, bool all) {
   if (channel == -1) return all;
   return channel >= 0 && channel < channelCount();
 }
+
+// The channel routines of the mixer answer 0 for a channel past the count
+// themselves, but index their table with any negative number other than
+// -1, so those never reach them.
+bool reachableChannel(int channel) { return channel >= -1; }
 
 int badChannel(const char *description, const char *routine, int channel) {
   return engineError(description, "VODizadad error - %s: %d is an invalid channel number", routine,
@@ -322,12 +325,13 @@ Mix_Chunk *Change_Pitch(const Mix_Chunk *in, double factor) {
     Uint32 begin = (Uint32)(i / ratio), end = (Uint32)((i + 1) / ratio);
     if (end > frames - 1) end = frames - 1;
     if (begin > end) begin = end;
-    int left = 0, right = 0;
+    // A group may hold millions of frames: their sums need 64 bits.
+    long long left = 0, right = 0;
     for (Uint32 k = begin; k <= end; k++) {
       left += src[2 * k];
       right += src[2 * k + 1];
     }
-    int count = (int)(end - begin + 1);
+    long long count = (long long)end - begin + 1;
     dst[2 * i] = (Sint16)(left / count);
     dst[2 * i + 1] = (Sint16)(right / count);
   }
@@ -372,7 +376,7 @@ int playfreqsound(int n, int channel, float pitch, int loops) {
 
 int volumesound(int channel, int v) {
   if (!enabledsound) return disabledWarning();
-  if (!validChannel(channel, true))
+  if (!reachableChannel(channel))
     return badChannel("VODizadad error - volumeSound: invalid channel number ", "volumeSound",
                       channel);
   // The mixer averages over the channels: with none it would divide by zero.
@@ -382,7 +386,7 @@ int volumesound(int channel, int v) {
 
 int stopsound(int channel) {
   if (!enabledsound) return disabledWarning();
-  if (!validChannel(channel, true))
+  if (!reachableChannel(channel))
     return badChannel("VODizadad error - stopSound: invalid channel number ", "stopSound", channel);
   int result = Mix_HaltChannel(channel);
   releaseFinishedCopies();
@@ -391,7 +395,7 @@ int stopsound(int channel) {
 
 int pausesound(int channel) {
   if (!enabledsound) return disabledWarning();
-  if (!validChannel(channel, true))
+  if (!reachableChannel(channel))
     return badChannel("VODizadad error - pauseSound: invalid channel number ", "pauseSound",
                       channel);
   Mix_Pause(channel);
@@ -400,7 +404,7 @@ int pausesound(int channel) {
 
 int resumesound(int channel) {
   if (!enabledsound) return disabledWarning();
-  if (!validChannel(channel, true))
+  if (!reachableChannel(channel))
     return badChannel("VODizadad error - resumeSound: invalid channel number ", "resumeSound",
                       channel);
   Mix_Resume(channel);
@@ -409,7 +413,7 @@ int resumesound(int channel) {
 
 int vumetersound(int channel) {
   if (!enabledsound) return disabledWarning();
-  if (!validChannel(channel, true))
+  if (!reachableChannel(channel))
     return badChannel("VODizadad error - vumeterSound: invalid channel number ", "vumeterSound",
                       channel);
   return Mix_Playing(channel);
@@ -417,7 +421,10 @@ int vumetersound(int channel) {
 
 int positionsound(int channel, int angle, int distance) {
   if (!enabledsound) return disabledWarning();
-  if (!validChannel(channel, false)) {
+  // The effect keeps its own table, grown to any channel it is given (a
+  // negative one means the final mix): only numbers past any table the
+  // mixer could hold are kept from it.
+  if (channel > kMaxChannels) {
     badChannel("VODizadad error - positionSound: invalid channel number ", "positionSound",
                channel);
     return 0;  // the mixer's own failure value

@@ -5,12 +5,18 @@ Every page under reference/ begins with a table headed
   | Name | Arguments | Optional | Same as |
 with one row per built-in name: its required and optional argument counts and,
 for a name that shares another's routine, that main name.  Every built-in must
-have exactly one row with the run-time's counts; an alias must name the main
+have exactly one row with the run-time's counts (and the language chapter's
+list of reserved words must be the keyword table); an alias must name the main
 name it shares its routine with, and a main name must name nothing.  Each main
 name has its own entry (a "### name" heading) with at least one example, and
 every link of the table points at an entry of its page.
 
+It also keeps reference/names.md, the alphabetical index of every name,
+made from the same tables: the check fails when the committed index differs
+from a fresh one, and --write-index writes it.
+
   check_reference.py --names OMBNAMES DOCS
+  check_reference.py --write-index DOCS
 """
 import argparse
 import os
@@ -38,6 +44,19 @@ def read_names(tool):
         if part and part[0] == "builtin":
             rows[part[1]] = (int(part[2]), int(part[3]), part[4])
     return rows
+
+
+def read_keywords(tool):
+    out = subprocess.run([tool], capture_output=True, check=True).stdout.decode()
+    return {line.split()[1] for line in out.splitlines() if line.startswith("keyword ")}
+
+
+def reserved_words_listed(docs):
+    """The words of the language chapter's list of reserved words."""
+    text = open(os.path.join(docs, "language.md"), encoding="utf-8").read()
+    start = text.index("## Reserved words")
+    section = text[start:text.index("\n\n", text.index("`", start))]
+    return set(re.findall(r"`([a-z]+)`", section))
 
 
 def parse_page(path):
@@ -73,16 +92,45 @@ def parse_page(path):
     return rows, entries
 
 
+INDEX = "names.md"
+
+
+def index_text(refdir, pages):
+    """The alphabetical index: each name with the entry it leads to."""
+    entries = []
+    for page in pages:
+        title = open(os.path.join(refdir, page), encoding="utf-8").readline().lstrip("# ").strip()
+        for _, name, cells, links in parse_page(os.path.join(refdir, page))[0]:
+            if name and links:
+                same = CODE.findall(cells[3])
+                note = f" (same as `{same[0]}`)" if same else ""
+                entries.append((name, f"| [`{name}`]({page}#{links[-1]}) | {title}{note} |"))
+    entries.sort(key=lambda e: (e[0].rstrip("$"), e[0]))
+    lines = ["# Index of the built-in names", "",
+             "Every built-in name in alphabetical order, with the page of its family.",
+             "This page is made from the names tables of the family pages",
+             "(`docs/tools/check_reference.py --write-index docs`).", "",
+             "| Name | Family |", "|---|---|"] + [e[1] for e in entries]
+    return "\n".join(lines) + "\n"
+
+
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--names", required=True)
+    ap.add_argument("--names")
+    ap.add_argument("--write-index", action="store_true")
     ap.add_argument("docs")
     opts = ap.parse_args()
-    table = read_names(opts.names)
     refdir = os.path.join(opts.docs, "reference")
+    pages = sorted(p for p in os.listdir(refdir) if p.endswith(".md") and p not in ("index.md", INDEX))
+    if opts.write_index:
+        with open(os.path.join(refdir, INDEX), "w", encoding="utf-8") as f:
+            f.write(index_text(refdir, pages))
+        return 0
+    if not opts.names:
+        ap.error("--names is needed for the check")
+    table = read_names(opts.names)
     faults = []
     seen = {}
-    pages = sorted(p for p in os.listdir(refdir) if p.endswith(".md") and p != "index.md")
     for page in pages:
         path = os.path.join(refdir, page)
         rows, entries = parse_page(path)
@@ -122,6 +170,15 @@ def main():
     for name in table:
         if name not in seen:
             faults.append(f"{name}: built-in missing from the reference")
+    listed, known = reserved_words_listed(opts.docs), read_keywords(opts.names)
+    for word in sorted(known - listed):
+        faults.append(f"language.md: the reserved word {word} is not in its list")
+    for word in sorted(listed - known):
+        faults.append(f"language.md: {word} is listed as reserved but is not")
+    index = os.path.join(refdir, INDEX)
+    old = open(index, encoding="utf-8").read() if os.path.exists(index) else None
+    if old != index_text(refdir, pages):
+        faults.append(f"reference/{INDEX} is out of date: run check_reference.py --write-index docs")
     for fault in faults:
         print(fault)
     if faults:

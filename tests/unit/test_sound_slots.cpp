@@ -159,4 +159,27 @@ TEST(PitchTest, CopiesAverageOrRepeatFramesAndRefuseWhatCannotBeMade) {
   Mix_FreeChunk(in);
 }
 
+// A copy far shorter than a long, loud sample averages huge groups of
+// frames: their sums pass the range of an int.
+TEST(PitchTest, LongGroupsOfFullScaleFramesAverageExactly) {
+  const int frames = 70000;
+  std::vector<Sint16> samples;
+  for (int k = 0; k < frames; k++) {
+    samples.push_back(32767);
+    samples.push_back(-32768);
+  }
+  Mix_Chunk *in = chunkOf(samples);
+  for (double factor : {1.0 / frames, 2.0 / frames}) {
+    Mix_Chunk *out = Change_Pitch(in, factor);
+    ASSERT_NE(out, nullptr) << factor;
+    const Sint16 *s = (const Sint16 *)out->abuf;
+    for (Uint32 i = 0; i < out->alen / 4; i++) {
+      EXPECT_EQ(s[2 * i], 32767) << factor << " frame " << i;
+      EXPECT_EQ(s[2 * i + 1], -32768) << factor << " frame " << i;
+    }
+    Mix_FreeChunk(out);
+  }
+  Mix_FreeChunk(in);
+}
+
 }  // namespace
