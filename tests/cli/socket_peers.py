@@ -129,6 +129,11 @@ print "sent "; writesock(c, "abcdef", 4); " "; writebytesock(c, 511)
 while isclientready(c) = 0
 wend
 print "block "; readsock(c, 4); " "; readsock(c, 100)
+' a zero byte ends the text read
+while isclientready(c) = 0
+wend
+z$ = readsock(c, 100)
+print "zero "; z$; " "; len(z$)
 while isclientready(c) = 0
 wend
 print "closed ["; readsock(c, 10); "]"
@@ -196,6 +201,8 @@ def program_as_client(workdir):
         check("writesock and writebytesock bytes", recv_exact(conn, 5), b"abcd\xff")
         conn.sendall(b"blockdata")
         time.sleep(0.2)
+        conn.sendall(b"ab\x00cd")
+        time.sleep(0.2)
         conn.close()
     except OSError as e:
         failures.append(f"client run: {e}")
@@ -209,6 +216,7 @@ def program_as_client(workdir):
         "bytes -128 127",
         "sent 4 1",
         "block bloc kdata",
+        "zero ab 2",
         "closed []",
         "0",
     ])
