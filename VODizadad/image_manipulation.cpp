@@ -101,7 +101,7 @@ PutPixelRoutine pixelWriter(SDL_Surface *s) {
   }
 }
 
-static bool sameLayout(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
+bool samePixelLayout(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
   return a->BytesPerPixel == b->BytesPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
          a->Bmask == b->Bmask;
 }
@@ -119,7 +119,7 @@ Uint32 imageKeyValue(SDL_Surface *image) {
   if (colorkey == -1) return topLeft(image);
   // The global colour is a display value; a picture in another layout
   // (32-bit with alpha over an 8-bit display) gets the same colour.
-  if (!SDLdisplay || sameLayout(image->format, SDLdisplay->format)) return (Uint32)colorkey;
+  if (!SDLdisplay || samePixelLayout(image->format, SDLdisplay->format)) return (Uint32)colorkey;
   Uint8 r, g, b;
   SDL_GetRGB((Uint32)colorkey, SDLdisplay->format, &r, &g, &b);
   return SDL_MapRGB(image->format, r, g, b);
@@ -198,11 +198,30 @@ static void copyColours(SDL_Surface *src, SDL_Surface *out) {
   SDL_BlitSurface(src, nullptr, out, nullptr);
 }
 
-// A copy of the pixels alone in 32-bit colour (no key, no alpha).
+// A copy of the pixels alone in 32-bit colour (no key, no alpha).  Colours
+// of fewer bits are widened as SDL_GetRGB widens them (a blit would pad
+// with zeros instead), so a 16-bit picture's transparent colour stays the
+// value imageKeyValue gives for the global colour.
 static SDL_Surface *truePixels(SDL_Surface *src) {
   SDL_Surface *out =
       SDL_CreateRGBSurface(SDL_SWSURFACE, src->w, src->h, 32, 0xff0000, 0x00ff00, 0x0000ff, 0);
-  if (out) copyColours(src, out);
+  if (!out) return nullptr;
+  if (src->format->BytesPerPixel != 2) {
+    copyColours(src, out);
+    return out;
+  }
+  GetPixelRoutine get = pixelReader(src);
+  int ls = lockSurface(src), lo = lockSurface(out);
+  for (int y = 0; y < src->h; y++) {
+    Uint32 *row = (Uint32 *)((Uint8 *)out->pixels + (size_t)y * out->pitch);
+    for (int x = 0; x < src->w; x++) {
+      Uint8 r, g, b;
+      SDL_GetRGB(get(src, x, y), src->format, &r, &g, &b);
+      row[x] = SDL_MapRGB(out->format, r, g, b);
+    }
+  }
+  unlockSurface(out, lo);
+  unlockSurface(src, ls);
   return out;
 }
 

@@ -197,6 +197,12 @@ TEST_P(ImageTest, GrabThenPasteGivesTheSamePixels) {
                 "VODizadad error - grab: CreateRGBSurface failed: ", 0),
             0u);
   EXPECT_EQ(imageexists(7), 0);
+  // The slot is emptied before the new picture is made, so a failed grab
+  // leaves no old picture behind.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(grab(5, 0, 0, 4, -1), -1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(imageexists(5), 0);
 }
 
 TEST_P(ImageTest, CopiesAreVisibleAndKeepTheTransparentColour) {
