@@ -431,27 +431,18 @@ int mirrorimage(int n, int x, int y) {
   SDL_Surface *s = transformSlot(n, "mirrorImage");
   if (!s) return -1;
   HoldFrame hold;
+  // Both come from the plain picture; the keyed one then takes the
+  // transparent colour of the mirrored picture (its new top-left pixel
+  // when there is no global colour), as a loaded picture does.
   SDL_Surface *plain = mirrored(s, x, y);
-  // The companion is the mirror of the old companion, so the picture keeps
-  // the transparent colour it had rather than taking a new corner's.
-  SDL_Surface *old = SDLimageCC[n] ? SDLimageCC[n] : s;
-  SDL_Surface *keyed = mirrored(old, x, y);
+  SDL_Surface *keyed = mirrored(s, x, y);
   if (!plain || !keyed) {
     if (plain) SDL_FreeSurface(plain);
     if (keyed) SDL_FreeSurface(keyed);
     return engineError("VODizadad error - mirrorImage: image not created ",
                        "VODizadad error - mirrorImage: image not created %s\n", SDL_GetError());
   }
-  if (colorkey != -1) {
-    Image_colorkey(keyed);
-  } else if (keyed->format->Amask) {
-    // Its alpha channel, mirrored with it, says what is transparent.
-    blendByAlpha(keyed);
-  } else if (old->flags & SDL_SRCCOLORKEY) {
-    SDL_SetColorKey(keyed, SDL_SRCCOLORKEY | SDL_RLEACCEL, old->format->colorkey);
-  } else {
-    Image_colorkey(keyed);
-  }
+  Image_colorkey(keyed);
   setImageSurfaces(n, plain, keyed);
   return 0;
 }
