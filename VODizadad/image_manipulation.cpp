@@ -19,6 +19,15 @@ SDL_Surface *SDLimageCC[IMAGE_SLOTS];  // colour-keyed companion per slot
 int SDL_hsx[IMAGE_SLOTS], SDL_hsy[IMAGE_SLOTS];
 int colorkey = -1;  // global transparent colour, -1 = each picture's top-left pixel
 
+// State of this unit beyond the named tables.
+static struct ImageState {
+  // The colour setcolorkey was given (0xRRGGBB) and the display value it
+  // made of it: pictures with an alpha channel hold their file's own
+  // colours, which a display of fewer colours cannot name exactly.
+  int keyColour = -1;
+  int keyValue = -1;
+} imageState;
+
 // ---------------------------------------------------------------- the table
 
 void setImageSurfaces(int n, SDL_Surface *plain, SDL_Surface *keyed) {
@@ -49,6 +58,7 @@ void resetImages() {
     SDL_hsx[n] = SDL_hsy[n] = 0;
   }
   colorkey = -1;
+  imageState = ImageState{};
 }
 
 // A failure the routine reports without a message of its own.
@@ -121,7 +131,12 @@ Uint32 imageKeyValue(SDL_Surface *image) {
   // (32-bit with alpha over an 8-bit display) gets the same colour.
   if (!SDLdisplay || samePixelLayout(image->format, SDLdisplay->format)) return (Uint32)colorkey;
   Uint8 r, g, b;
-  SDL_GetRGB((Uint32)colorkey, SDLdisplay->format, &r, &g, &b);
+  if (image->format->Amask && colorkey == imageState.keyValue) {
+    r = imageState.keyColour >> 16 & 255, g = imageState.keyColour >> 8 & 255;
+    b = imageState.keyColour & 255;
+  } else {
+    SDL_GetRGB((Uint32)colorkey, SDLdisplay->format, &r, &g, &b);
+  }
   return SDL_MapRGB(image->format, r, g, b);
 }
 
@@ -362,6 +377,8 @@ int setcolorkey(int c) {
   }
   Uint8 r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
   colorkey = SDLdisplay ? (int)SDL_MapRGB(SDLdisplay->format, r, g, b) : (c & 0xffffff);
+  imageState.keyColour = c & 0xffffff;
+  imageState.keyValue = colorkey;
   return 0;
 }
 
