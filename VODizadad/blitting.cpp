@@ -73,6 +73,8 @@ int grab(int n, int x, int y, int w, int h) {
     error_type = 1;
     return -1;
   }
+  // The slot is emptied first: a grab that fails leaves no picture behind.
+  setImageSurfaces(n, nullptr, nullptr);
   SDL_Surface *src = currentScreen();
   SDL_Surface *plain = nullptr;
   if (!src) {

@@ -68,6 +68,8 @@ void blendByAlpha(SDL_Surface *s);
 // The transparent value of a picture: the global colour in the picture's
 // format, or its top-left pixel value when there is no global colour.
 Uint32 imageKeyValue(SDL_Surface *image);
+// Whether raw pixel values of the two formats mean the same colours.
+bool samePixelLayout(const SDL_PixelFormat *a, const SDL_PixelFormat *b);
 // A display-format copy without alpha channel, in which whatever `src`
 // leaves undrawn (alpha 0, or its colour key) carries the copy's colour key.
 SDL_Surface *keyedDisplayCopy(SDL_Surface *src);

@@ -19,6 +19,15 @@ SDL_Surface *SDLimageCC[IMAGE_SLOTS];  // colour-keyed companion per slot
 int SDL_hsx[IMAGE_SLOTS], SDL_hsy[IMAGE_SLOTS];
 int colorkey = -1;  // global transparent colour, -1 = each picture's top-left pixel
 
+// State of this unit beyond the named tables.
+static struct ImageState {
+  // The colour setcolorkey was given (0xRRGGBB) and the display value it
+  // made of it: pictures with an alpha channel hold their file's own
+  // colours, which a display of fewer colours cannot name exactly.
+  int keyColour = -1;
+  int keyValue = -1;
+} imageState;
+
 // ---------------------------------------------------------------- the table
 
 void setImageSurfaces(int n, SDL_Surface *plain, SDL_Surface *keyed) {
@@ -49,6 +58,7 @@ void resetImages() {
     SDL_hsx[n] = SDL_hsy[n] = 0;
   }
   colorkey = -1;
+  imageState = ImageState{};
 }
 
 // A failure the routine reports without a message of its own.
@@ -101,7 +111,7 @@ PutPixelRoutine pixelWriter(SDL_Surface *s) {
   }
 }
 
-static bool sameLayout(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
+bool samePixelLayout(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
   return a->BytesPerPixel == b->BytesPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
          a->Bmask == b->Bmask;
 }
@@ -119,9 +129,14 @@ Uint32 imageKeyValue(SDL_Surface *image) {
   if (colorkey == -1) return topLeft(image);
   // The global colour is a display value; a picture in another layout
   // (32-bit with alpha over an 8-bit display) gets the same colour.
-  if (!SDLdisplay || sameLayout(image->format, SDLdisplay->format)) return (Uint32)colorkey;
+  if (!SDLdisplay || samePixelLayout(image->format, SDLdisplay->format)) return (Uint32)colorkey;
   Uint8 r, g, b;
-  SDL_GetRGB((Uint32)colorkey, SDLdisplay->format, &r, &g, &b);
+  if (image->format->Amask && colorkey == imageState.keyValue) {
+    r = imageState.keyColour >> 16 & 255, g = imageState.keyColour >> 8 & 255;
+    b = imageState.keyColour & 255;
+  } else {
+    SDL_GetRGB((Uint32)colorkey, SDLdisplay->format, &r, &g, &b);
+  }
   return SDL_MapRGB(image->format, r, g, b);
 }
 
@@ -198,11 +213,30 @@ static void copyColours(SDL_Surface *src, SDL_Surface *out) {
   SDL_BlitSurface(src, nullptr, out, nullptr);
 }
 
-// A copy of the pixels alone in 32-bit colour (no key, no alpha).
+// A copy of the pixels alone in 32-bit colour (no key, no alpha).  Colours
+// of fewer bits are widened as SDL_GetRGB widens them (a blit would pad
+// with zeros instead), so a 16-bit picture's transparent colour stays the
+// value imageKeyValue gives for the global colour.
 static SDL_Surface *truePixels(SDL_Surface *src) {
   SDL_Surface *out =
       SDL_CreateRGBSurface(SDL_SWSURFACE, src->w, src->h, 32, 0xff0000, 0x00ff00, 0x0000ff, 0);
-  if (out) copyColours(src, out);
+  if (!out) return nullptr;
+  if (src->format->BytesPerPixel != 2) {
+    copyColours(src, out);
+    return out;
+  }
+  GetPixelRoutine get = pixelReader(src);
+  int ls = lockSurface(src), lo = lockSurface(out);
+  for (int y = 0; y < src->h; y++) {
+    Uint32 *row = (Uint32 *)((Uint8 *)out->pixels + (size_t)y * out->pitch);
+    for (int x = 0; x < src->w; x++) {
+      Uint8 r, g, b;
+      SDL_GetRGB(get(src, x, y), src->format, &r, &g, &b);
+      row[x] = SDL_MapRGB(out->format, r, g, b);
+    }
+  }
+  unlockSurface(out, lo);
+  unlockSurface(src, ls);
   return out;
 }
 
@@ -343,6 +377,8 @@ int setcolorkey(int c) {
   }
   Uint8 r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
   colorkey = SDLdisplay ? (int)SDL_MapRGB(SDLdisplay->format, r, g, b) : (c & 0xffffff);
+  imageState.keyColour = c & 0xffffff;
+  imageState.keyValue = colorkey;
   return 0;
 }
 
@@ -412,27 +448,18 @@ int mirrorimage(int n, int x, int y) {
   SDL_Surface *s = transformSlot(n, "mirrorImage");
   if (!s) return -1;
   HoldFrame hold;
+  // Both come from the plain picture; the keyed one then takes the
+  // transparent colour of the mirrored picture (its new top-left pixel
+  // when there is no global colour), as a loaded picture does.
   SDL_Surface *plain = mirrored(s, x, y);
-  // The companion is the mirror of the old companion, so the picture keeps
-  // the transparent colour it had rather than taking a new corner's.
-  SDL_Surface *old = SDLimageCC[n] ? SDLimageCC[n] : s;
-  SDL_Surface *keyed = mirrored(old, x, y);
+  SDL_Surface *keyed = mirrored(s, x, y);
   if (!plain || !keyed) {
     if (plain) SDL_FreeSurface(plain);
     if (keyed) SDL_FreeSurface(keyed);
     return engineError("VODizadad error - mirrorImage: image not created ",
                        "VODizadad error - mirrorImage: image not created %s\n", SDL_GetError());
   }
-  if (colorkey != -1) {
-    Image_colorkey(keyed);
-  } else if (keyed->format->Amask) {
-    // Its alpha channel, mirrored with it, says what is transparent.
-    blendByAlpha(keyed);
-  } else if (old->flags & SDL_SRCCOLORKEY) {
-    SDL_SetColorKey(keyed, SDL_SRCCOLORKEY | SDL_RLEACCEL, old->format->colorkey);
-  } else {
-    Image_colorkey(keyed);
-  }
+  Image_colorkey(keyed);
   setImageSurfaces(n, plain, keyed);
   return 0;
 }

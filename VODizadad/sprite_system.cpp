@@ -187,6 +187,16 @@ static bool undrawn(SDL_Surface *s, Uint32 p, Uint32 key) {
   return (p & ~amask) == (key & ~amask);
 }
 
+// The transparent value of `a` as B holds it: the same raw value when both
+// pictures share a layout (transform results are 32-bit on any display),
+// else the same colour in B's layout.
+static Uint32 sameKeyIn(SDL_Surface *b, SDL_Surface *a, Uint32 keyA) {
+  if (samePixelLayout(a->format, b->format)) return keyA;
+  Uint8 r, g, b8;
+  SDL_GetRGB(keyA, a->format, &r, &g, &b8);
+  return SDL_MapRGB(b->format, r, g, b8);
+}
+
 int hit_pixelperfect(SDL_Surface *imga, int xa1, int ya1, int xa2, int ya2, SDL_Surface *imgb,
                      int xb1, int yb1, int xb2, int yb2) {
   if (!imga || !imgb) return 0;
@@ -202,12 +212,13 @@ int hit_pixelperfect(SDL_Surface *imga, int xa1, int ya1, int xa2, int ya2, SDL_
   int la = lockSurface(imga);
   int lb = imgb == imga ? 0 : lockSurface(imgb);
   GetPixelRoutine getA = pixelReader(imga), getB = pixelReader(imgb);
-  Uint32 key = colorkey != -1 ? (Uint32)colorkey : getA(imga, 0, 0);
+  Uint32 keyA = colorkey != -1 ? imageKeyValue(imga) : getA(imga, 0, 0);
+  Uint32 keyB = colorkey != -1 ? imageKeyValue(imgb) : sameKeyIn(imgb, imga, keyA);
   int hit = 0;
   for (int row = 0; row < height && !hit; row++)
     for (int col = 0; col < width; col++) {
-      if (undrawn(imga, getA(imga, ax + col, ay + row), key)) continue;
-      if (undrawn(imgb, getB(imgb, bx + col, by + row), key)) continue;
+      if (undrawn(imga, getA(imga, ax + col, ay + row), keyA)) continue;
+      if (undrawn(imgb, getB(imgb, bx + col, by + row), keyB)) continue;
       hit = 1;
       break;
     }

@@ -85,7 +85,7 @@ TEST_P(ImageTest, TransparencyTheFileDeclaresIsKept) {
   }
 }
 
-TEST_P(ImageTest, MirrorTwiceGivesTheOriginalAndKeepsTheTransparentColour) {
+TEST_P(ImageTest, MirrorTwiceGivesTheOriginalAndTheNewCornerIsTransparent) {
   int n = load("key.png");
   auto snapshot = [n] {
     std::vector<int> out;
@@ -97,12 +97,12 @@ TEST_P(ImageTest, MirrorTwiceGivesTheOriginalAndKeepsTheTransparentColour) {
   };
   std::vector<int> before = snapshot();
   EXPECT_EQ(mirrorimage(n, 1, 0), 0);
-  // The mirrored picture still leaves magenta undrawn, though its new
-  // top-left corner is green.
+  // The mirrored picture's transparent colour is its new top-left one,
+  // green; magenta is drawn now.
   pastebob(0, 0, n);
-  EXPECT_EQ(point(0, 0), as(GREEN));
-  EXPECT_EQ(point(7, 0), as(BLUE));
-  EXPECT_EQ(point(1, 1), as(BLUE));
+  EXPECT_EQ(point(0, 0), as(BLUE));
+  EXPECT_EQ(point(7, 0), as(MAGENTA));
+  EXPECT_EQ(point(1, 1), as(MAGENTA));
   EXPECT_EQ(point(4, 3), 0);
   EXPECT_EQ(mirrorimage(n, 1, 0), 0);
   EXPECT_EQ(snapshot(), before);
@@ -197,6 +197,12 @@ TEST_P(ImageTest, GrabThenPasteGivesTheSamePixels) {
                 "VODizadad error - grab: CreateRGBSurface failed: ", 0),
             0u);
   EXPECT_EQ(imageexists(7), 0);
+  // The slot is emptied before the new picture is made, so a failed grab
+  // leaves no old picture behind.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(grab(5, 0, 0, 4, -1), -1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(imageexists(5), 0);
 }
 
 TEST_P(ImageTest, CopiesAreVisibleAndKeepTheTransparentColour) {
