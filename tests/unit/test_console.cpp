@@ -384,8 +384,10 @@ TEST_F(ConsoleTest, RandomOutputStaysOnTheScreenInItsColours) {
             prints(text.c_str());
           else
             fprints(text.c_str());
+          // Each character scrolls at most once, so a row that locate put
+          // below the last text row comes up one row per character.
           if (startRow >= 0 && h >= 13 && w >= 9) {
-            ASSERT_LT(aty(), h / 13) << w << "x" << h;
+            ASSERT_LE(aty(), std::max(startRow, h / 13 - 1)) << w << "x" << h;
             ASSERT_GE(aty(), 0);
           }
           break;
