@@ -150,6 +150,14 @@ TEST_F(InputTest, KeyboardStandsInForAJoystick) {
 
 TEST_F(InputTest, JoystickQueriesWithoutAJoystick) {
   EXPECT_EQ(joy(0), -1);
+  EXPECT_EQ(joy(5), -1);
+  // Below the count a joystick that cannot be opened reads as one at rest;
+  // the keyboard stands in only past the count.
+  pushKey(SDLK_SPACE, true);
+  EXPECT_EQ(joy(-1), 0);
+  EXPECT_EQ(bjoy(-1), 0);
+  EXPECT_EQ(bjoy(0), 512);
+  pushKey(SDLK_SPACE, false);
   EXPECT_EQ(namejoystick(0), nullptr);
   EXPECT_EQ(namejoystick(-1), nullptr);
   for (int index : {0, -1, 1000}) {
