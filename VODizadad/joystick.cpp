@@ -80,10 +80,12 @@ static int ballMotion(int index, int ball, bool wantX) {
 int xgetballjoystick(int index, int ball) { return ballMotion(index, ball, true); }
 int ygetballjoystick(int index, int ball) { return ballMotion(index, ball, false); }
 
+// A joystick below the count that cannot be opened (a negative index, a
+// device gone) has no axes, hats or buttons: its words are 0.
 int joy(int index) {
-  if (index < 0 || index >= SDL_NumJoysticks()) return -1;
-  if (!openJoystick(index)) return -1;
+  if (index >= SDL_NumJoysticks()) return -1;
   int word = 0;
+  if (!openJoystick(index)) return autotimer() ? -1 : 0;
   if (SDL_JoystickNumAxes(SDLjoy) >= 2) {
     int x = SDL_JoystickGetAxis(SDLjoy, 0), y = SDL_JoystickGetAxis(SDLjoy, 1);
     if (x < 0) word += 1;
@@ -98,8 +100,8 @@ int joy(int index) {
 }
 
 int bjoy(int index) {
-  if (index < 0 || index >= SDL_NumJoysticks()) return emulate_bjoy();
-  if (!openJoystick(index)) return -1;
+  if (index >= SDL_NumJoysticks()) return emulate_bjoy();
+  if (!openJoystick(index)) return autotimer() ? -1 : 0;
   int word = 0;
   int buttons = SDL_JoystickNumButtons(SDLjoy);
   // Bits past 30 would not fit the word.

@@ -102,12 +102,20 @@ int mousezone(int x, int y, int w, int h) {
   return x < mx && mx < right && y < my && my < bottom ? 1 : 0;
 }
 
+// The pointer's place after a warp to a 16-bit position: SDL reads it as
+// signed and holds it within the display.  A warp that does not move the
+// pointer sends no event, so the place is taken here and not from one.
+static int warpedTo(Uint16 v, int size) {
+  int p = (Sint16)v;
+  if (size > 0 && p >= size) p = size - 1;
+  return p < 0 ? 0 : p;
+}
+
 int locatemouse(int x, int y) {
   Uint16 wx = (Uint16)x, wy = (Uint16)y;
   SDL_WarpMouse(wx, wy);
-  // The warp is the pointer's new place at once, before its event arrives.
-  mouseTrack.x = wx;
-  mouseTrack.y = wy;
+  mouseTrack.x = warpedTo(wx, SDLdisplay ? SDLdisplay->w : 0);
+  mouseTrack.y = warpedTo(wy, SDLdisplay ? SDLdisplay->h : 0);
   return 0;
 }
 

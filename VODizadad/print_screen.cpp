@@ -188,7 +188,9 @@ int put_char(unsigned char n) {
       sty[cs]++;
     }
   }
-  if (s && sty[cs] + 1 > s->h / kCellH && s->h / kCellH > 0) scrollToRow(kCellH, s->h / kCellH);
+  // One scroll per character: a row placed further down (locate counts
+  // 12-pixel rows) comes up one row with each character printed.
+  if (s && sty[cs] + 1 > s->h / kCellH) scrollUp(kCellH);
   return 0;
 }
 

@@ -37,14 +37,9 @@ int setfont(const char *path) {
 
 const char *getfont() { return fontPath; }
 
-// The font at point size s, or null with SDL's error set.
-static TTF_Font *openFont(int s) {
-  if (s <= 0) {
-    SDL_SetError("%d is not a valid font size", s);
-    return nullptr;
-  }
-  return TTF_OpenFont(fontPath, s);
-}
+// The font at point size s, or null with SDL's error set.  The library
+// decides which sizes it can load (it takes sizes below 1 as 1 point).
+static TTF_Font *openFont(int s) { return TTF_OpenFont(fontPath, s); }
 
 static void closeFont() {
   if (font) TTF_CloseFont(font);

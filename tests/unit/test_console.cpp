@@ -4,6 +4,7 @@
 // and TrueType text.
 #include <SDL_ttf.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -384,8 +385,10 @@ TEST_F(ConsoleTest, RandomOutputStaysOnTheScreenInItsColours) {
             prints(text.c_str());
           else
             fprints(text.c_str());
+          // Each character scrolls at most once, so a row that locate put
+          // below the last text row comes up one row per character.
           if (startRow >= 0 && h >= 13 && w >= 9) {
-            ASSERT_LT(aty(), h / 13) << w << "x" << h;
+            ASSERT_LE(aty(), std::max(startRow, h / 13 - 1)) << w << "x" << h;
             ASSERT_GE(aty(), 0);
           }
           break;
@@ -472,13 +475,22 @@ TEST_F(TrueTypeTest, ShadedTextHasThePaperBehindIt) {
   EXPECT_EQ(error_type, 0);
 }
 
-TEST_F(TrueTypeTest, UnusableFontsAndSizesFail) {
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(text(0, 0, 0, "x", 0), -1);
-  EXPECT_EQ(text(0, 0, -4, "x", 0), -1);
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("VODizadad: Warning Can't open true type font.  "), std::string::npos);
-  EXPECT_STREQ(error_description, "VODizadad: Warning Can't open true type font ");
+TEST_F(TrueTypeTest, UnusableFontsFailAndTinySizesDrawTiny) {
+  // The font loads at any size below 1 as a 1-point font: a few pixels at
+  // most, all near the text's corner, and no error.
+  ink(0xffffff);
+  for (int size : {0, -4, INT_MIN}) {
+    fill(0);
+    EXPECT_EQ(text(50, 60, size, "Wx", 0), 0) << size;
+    SDL_Rect box = inked(0);
+    if (box.w) {
+      EXPECT_GE(box.x, 50);
+      EXPECT_GE(box.y, 60);
+      EXPECT_LT(box.x + box.w, 50 + 8) << size;
+      EXPECT_LT(box.y + box.h, 60 + 4) << size;
+    }
+    EXPECT_EQ(error_type, 0) << size;
+  }
   // Not a font: a text file.
   const char *notFont = "console_not_a_font.ttf";
   FILE *f = fopen(notFont, "w");
@@ -488,7 +500,9 @@ TEST_F(TrueTypeTest, UnusableFontsAndSizesFail) {
   EXPECT_STREQ(getfont(), notFont);
   testing::internal::CaptureStderr();
   EXPECT_EQ(text(0, 0, 12, "x", 0), -1);
-  testing::internal::GetCapturedStderr();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "VODizadad: Warning Can't open true type font.  Couldn't load font file\n");
+  EXPECT_STREQ(error_description, "VODizadad: Warning Can't open true type font ");
   remove(notFont);
   // A missing file is refused and the path kept.
   testing::internal::CaptureStderr();
@@ -548,6 +562,10 @@ TEST_F(TrueTypeTest, TextrenderFillsAFreeSlot) {
   EXPECT_EQ(textrender("x", 12, 1, 0), 1);
   EXPECT_LT(SDLimage[1]->w, 20);
   EXPECT_EQ(textrender("y", 12, 65535, 0), 65535);
+  // Sizes below 1 render at one point.
+  EXPECT_EQ(textrender("y", 0, 3, 0), 3);
+  ASSERT_NE(SDLimage[3], nullptr);
+  EXPECT_LT(SDLimage[3]->h, 6);
 }
 
 TEST_F(TrueTypeTest, TextrenderFailures) {
@@ -561,9 +579,6 @@ TEST_F(TrueTypeTest, TextrenderFailures) {
        "VODizadad error - textRender: image number exceed maximum image bank number ",
        "VODizadad error - textRender: image 65536 exceed maximum image bank number"},
       {"/nonexistent.ttf", "a", 12, -1,
-       "VODizadad error - textRender: Can't open true type font. Please verify installation",
-       "VODizadad error - textRender: Can't open true type font. Please verify installation "},
-      {nullptr, "a", 0, -1,
        "VODizadad error - textRender: Can't open true type font. Please verify installation",
        "VODizadad error - textRender: Can't open true type font. Please verify installation "},
       {nullptr, "", 12, 5, "VODizadad error - render failed", "VODizadad error - RenderFailed:  "},

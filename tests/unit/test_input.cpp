@@ -150,6 +150,14 @@ TEST_F(InputTest, KeyboardStandsInForAJoystick) {
 
 TEST_F(InputTest, JoystickQueriesWithoutAJoystick) {
   EXPECT_EQ(joy(0), -1);
+  EXPECT_EQ(joy(5), -1);
+  // Below the count a joystick that cannot be opened reads as one at rest;
+  // the keyboard stands in only past the count.
+  pushKey(SDLK_SPACE, true);
+  EXPECT_EQ(joy(-1), 0);
+  EXPECT_EQ(bjoy(-1), 0);
+  EXPECT_EQ(bjoy(0), 512);
+  pushKey(SDLK_SPACE, false);
   EXPECT_EQ(namejoystick(0), nullptr);
   EXPECT_EQ(namejoystick(-1), nullptr);
   for (int index : {0, -1, 1000}) {
@@ -184,6 +192,23 @@ TEST_F(InputTest, PointerOnTheDisplayAndWithinScreens) {
   EXPECT_EQ(locatemouse(7, 9), 0);
   EXPECT_EQ(xmouse(), 7);
   EXPECT_EQ(ymouse(), 9);
+  // Outside the display the pointer stops at its edges, also when the warp
+  // does not move it (no motion event comes then).
+  int w = SDLdisplay->w, h = SDLdisplay->h;
+  struct Case {
+    int x, y, wantX, wantY;
+  } cases[] = {{-5, -5, 0, 0},
+               {-5, -5, 0, 0},
+               {w, h, w - 1, h - 1},
+               {9999, 9, w - 1, 9},
+               {9999, 9, w - 1, 9},
+               {65536 + 3, 65535, 3, 0},
+               {w - 1, h - 1, w - 1, h - 1}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(locatemouse(c.x, c.y), 0);
+    EXPECT_EQ(xmouse(), c.wantX) << c.x << "," << c.y;
+    EXPECT_EQ(ymouse(), c.wantY) << c.x << "," << c.y;
+  }
 }
 
 TEST_F(InputTest, MousezoneIsStrictOnAllSides) {
