@@ -4,8 +4,11 @@
 // at shutdown.  Receives block; programs poll with isclientready first.
 #include "socket.h"
 
+#include <poll.h>
+#include <sys/select.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -47,15 +50,40 @@ void drop(int s) {
   SDLsock[s] = nullptr;
 }
 
+// The descriptor of a socket: the library's socket record (SDL_net 1.2)
+// starts with its ready flag, then the descriptor.
+int descriptor(TCPsocket sock) {
+  int fd;
+  memcpy(&fd, reinterpret_cast<const char *>(sock) + sizeof(int), sizeof fd);
+  return fd;
+}
+
+// The library's check is a select(), which aborts the program for a
+// descriptor at or past FD_SETSIZE: a table filled with sockets gets there.
+// Such a socket is polled instead, with the same answers (an ended stream or
+// an error reads as ready).
+int pollOne(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  int n;
+  do n = poll(&p, 1, 1);
+  while (n < 0 && errno == EINTR);
+  if (n < 0 || (n > 0 && (p.revents & POLLNVAL))) return -1;
+  return n > 0 ? 1 : 0;
+}
+
 // One wait of at most 1 ms on a one-socket set.
 int ready(int s) {
   TCPsocket sock = slotSocket(s);
   if (!sock) return noSocket();
-  SDLNet_SocketSet set = SDLNet_AllocSocketSet(1);
   int result = -1;
-  if (set && SDLNet_TCP_AddSocket(set, sock) != -1 && SDLNet_CheckSockets(set, 1) != -1)
-    result = SDLNet_SocketReady(sock) ? 1 : 0;
-  if (set) SDLNet_FreeSocketSet(set);
+  if (int fd = descriptor(sock); fd >= FD_SETSIZE) {
+    result = pollOne(fd);
+  } else {
+    SDLNet_SocketSet set = SDLNet_AllocSocketSet(1);
+    if (set && SDLNet_TCP_AddSocket(set, sock) != -1 && SDLNet_CheckSockets(set, 1) != -1)
+      result = SDLNet_SocketReady(sock) ? 1 : 0;
+    if (set) SDLNet_FreeSocketSet(set);
+  }
   if (result == -1) {
     drop(s);
     error_description = "VODizadad error - socket: SDLNet_CheckSockets ";
