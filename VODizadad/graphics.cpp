@@ -773,7 +773,7 @@ class EdgeSweep {
   // Pixel steps one sweep may spend on lines it walks one by one.  Only
   // lines that graze each other by less than a pixel over billions of edge
   // points need more; past it such ranges are drawn at their ends alone.
-  static const int64_t kWork = (int64_t)1 << 25;
+  static const int64_t kWork = (int64_t)1 << 23;
 
   SDL_Surface *s_;
   const EdgeWalk &e_;

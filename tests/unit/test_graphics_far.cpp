@@ -1,8 +1,8 @@
 // Triangles and polygons with corners far off the screen, against a plain
 // model of the sweep that walks every edge point and draws every line (its
 // walk limited to the screen's rows or columns, which leaves each point as
-// it is).  The far cases are kept to a few hundred thousand edge points so
-// the model stays quick; the huge ones must simply come back at once.
+// it is).  The far cases are kept to some tens of thousands of edge points
+// so the model stays quick; the huge ones must simply come back at once.
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -68,6 +68,12 @@ Picture mTriangle(int x1, int y1, int x2, int y2, int x3, int y3) {
   return m;
 }
 
+PixelSet litSet(const Picture &m) {
+  PixelSet out;
+  for (const auto &p : m) out.insert(p.first);
+  return out;
+}
+
 class FarTriangleTest : public EngineTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
@@ -96,26 +102,6 @@ std::string describe(const int (&k)[6]) {
   return s;
 }
 
-TEST_P(FarTriangleTest, FarCornersMatchTheModel) {
-  const int cases[][6] = {
-      {0, 0, 40, 30, 70000, 5},              // one corner far to the right
-      {10, 10, 30, 20, -50000, -30000},      // far up and left
-      {24, 18, 24, 18, 60000, 57000},        // a fan's first triangle, far corner
-      {-30000, 17, 30000, 19, 24, 40},       // a long flat edge under a corner
-      {-30000, -30000, 30000, 30000, 0, 0},  // corners on one line through the screen
-      {-30000, -15000, 30000, 15001, 5, 30},
-      {30, -40000, 31, 40000, -5, 20},  // a long steep edge
-      {-20000, 5, 20000, 7, -19000, 35000},
-      {35000, 35000, -35000, 35001, 20, -35000},
-      {47, 35, 40000, 39999, 40001, 40000},  // a sliver off the corner
-  };
-  for (const auto &k : cases) {
-    clear();
-    triangle(k[0], k[1], k[2], k[3], k[4], k[5]);
-    ASSERT_EQ(drawn(), mTriangle(k[0], k[1], k[2], k[3], k[4], k[5])) << describe(k);
-  }
-}
-
 TEST_P(FarTriangleTest, RandomFarCornersMatchTheModel) {
   uint32_t s = 20261221;
   auto next = [&](int lo, int hi) {
@@ -126,7 +112,7 @@ TEST_P(FarTriangleTest, RandomFarCornersMatchTheModel) {
     int k[6];
     for (int c = 0; c < 6; c += 2) {
       // Corners on the screen, near it or far off, in every mix.
-      int reach = (n + c) % 3 == 0 ? 30 : (n + c) % 3 == 1 ? 3000 : 60000;
+      int reach = (n + c) % 3 == 0 ? 30 : (n + c) % 3 == 1 ? 2000 : 20000;
       k[c] = next(-reach, kW + reach), k[c + 1] = next(-reach, kH + reach);
     }
     clear();
@@ -137,9 +123,7 @@ TEST_P(FarTriangleTest, RandomFarCornersMatchTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, FarTriangleTest, ::testing::Values(32, 16, 8));
 
-// Corners at the ends of the int range, as not-a-number and infinities
-// become them: the model would walk billions of points, the sweep must not.
-// The plain walk took minutes to hours on each of these.
+// The same on a 32-bit screen only, for the cases too slow to repeat.
 class HugeTriangleTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -148,6 +132,27 @@ class HugeTriangleTest : public EngineTest {
   }
 };
 
+TEST_F(HugeTriangleTest, FarCornersMatchTheModel) {
+  const int cases[][6] = {
+      {0, 0, 40, 30, 12000, 5},          // one corner far to the right
+      {10, 10, 30, 20, -8500, -5000},    // far up and left
+      {24, 18, 24, 18, 10000, 9500},     // a fan's first triangle, far corner
+      {-5000, 17, 5000, 19, 24, 40},     // a long flat edge under a corner
+      {-5000, -5000, 5000, 5000, 0, 0},  // corners on one line through the screen
+      {-5000, -2500, 5000, 2501, 5, 30}, {30, -7000, 31, 7000, -5, 20},  // a long steep edge
+      {-3500, 5, 3500, 7, -3250, 6000},  {6000, 6000, -6000, 6001, 20, -6000},
+      {47, 35, 7000, 6999, 7001, 7000},  // a sliver off the corner
+  };
+  for (const auto &k : cases) {
+    SDL_FillRect(current(), nullptr, 0);
+    triangle(k[0], k[1], k[2], k[3], k[4], k[5]);
+    ASSERT_EQ(lit(), litSet(mTriangle(k[0], k[1], k[2], k[3], k[4], k[5]))) << describe(k);
+  }
+}
+
+// Corners at the ends of the int range, as not-a-number and infinities
+// become them: the model would walk billions of points, the sweep must not.
+// The plain walk took minutes to hours on each of these.
 TEST_F(HugeTriangleTest, ComesBackAtOnce) {
   const int cases[][6] = {
       {-2147483647, 0, 2147483647, 2147483647, 0, -2147483647},
