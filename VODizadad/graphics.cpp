@@ -342,6 +342,13 @@ static void lineOf(SDL_Surface *s, int x1, int y1, int x2, int y2, Uint32 c) {
   const int64_t w = s->w, h = s->h;
   int64_t dx = (int64_t)x2 - x1, dy = (int64_t)y2 - y1;
   double slope = (double)dy / (double)dx;
+  // Only rows (or columns) inside the surface can plot, so the walk is
+  // limited to them; each point depends only on its own row or column.
+  // Every point lies between the ends give or take a pixel of rounding: a
+  // line wholly above, below or beside the surface plots nothing.
+  if (std::max(y1, y2) < -1 || std::min(y1, y2) > s->h || std::max(x1, x2) < -1 ||
+      std::min(x1, x2) > s->w)
+    return;
   if (std::llabs(dx) < std::llabs(dy)) {
     int64_t lo = std::max<int64_t>(std::min(y1, y2), 0),
             hi = std::min<int64_t>(std::max(y1, y2), h - 1);
@@ -654,35 +661,271 @@ int fillellipse(int x, int y, int rx, int ry) {
 // off every surface, and the line towards the corner keeps its direction.
 static inline int edgePoint(int64_t v) { return (int)std::clamp<int64_t>(v, INT_MIN, INT_MAX); }
 
-// One edge A->B swept towards the opposite corner C, a full line per step.
-// Sums are taken without 32-bit wrap: the degenerate edge of two equal
-// corners (polygon's first fan triangle) gives a point far above the top,
-// which is skipped, instead of one wrapped far below that would draw a
-// stray line down the whole screen when the corner lies above the top.
-static void sweepEdge(int ax, int ay, int bx, int by, int cx, int cy) {
-  int64_t dx = (int64_t)bx - ax, dy = (int64_t)by - ay;
-  double slope = (double)dy / (double)dx;
-  if (std::llabs(dx) < std::llabs(dy)) {
-    int step = by >= ay ? 1 : -1;
-    for (int64_t y = ay;; y += step) {
-      int64_t x = ax + truncInt((double)(y - ay) / slope + 0.5);
-      line(edgePoint(x), (int)y, cx, cy);
-      if (y == by) break;
-    }
-  } else {
-    int step = bx >= ax ? 1 : -1;
-    for (int64_t x = ax;; x += step) {
-      int64_t y = ay + truncInt((double)(x - ax) * slope + 0.5);
-      if (y >= 0) line((int)x, edgePoint(y), cx, cy);
-      if (x == bx) break;
+// ---------------------------------------------------------------- triangles
+//
+// A triangle is three sweeps: for an edge A->B, one full `line` from each of
+// its integer points P to the opposite corner C.  A far-off corner makes an
+// edge billions of points long, yet only the lines that reach the surface,
+// and among those only the ones that differ there, can change a pixel.  So
+// the sweep works on ranges of edge points: a range whose lines cannot reach
+// the surface is dropped; one whose lines provably plot the same pixels is
+// drawn once; one whose every possible pixel already holds the ink is
+// dropped.  All lines share one ink, so the order they are drawn in does not
+// matter, and the pixels are exactly those of the plain walk.
+
+namespace {
+
+struct Corner {
+  long double x, y;
+};
+
+// The points of an edge, computed exactly as the plain walk computes them.
+struct EdgeWalk {
+  int ax, ay, bx, by;
+  bool yMajor;   // the edge steps in y
+  int step;      // +1 or -1 along the major axis
+  double slope;  // dy / dx of the edge
+  int64_t last;  // index of B
+
+  EdgeWalk(int ax_, int ay_, int bx_, int by_) : ax(ax_), ay(ay_), bx(bx_), by(by_) {
+    int64_t dx = (int64_t)bx - ax, dy = (int64_t)by - ay;
+    slope = (double)dy / (double)dx;
+    yMajor = std::llabs(dx) < std::llabs(dy);
+    if (yMajor) {
+      step = by >= ay ? 1 : -1;
+      last = std::llabs(dy);
+    } else {
+      step = bx >= ax ? 1 : -1;
+      last = std::llabs(dx);
     }
   }
-}
+  // The offset along the minor axis before truncation.
+  double offset(int64_t k) const {
+    double d = (double)(k * step);
+    return yMajor ? d / slope + 0.5 : d * slope + 0.5;
+  }
+  // Which side of truncInt's range the offset lies on: 0 inside.  Within one
+  // class the points move monotonically in both coordinates.
+  int offsetClass(int64_t k) const {
+    double v = offset(k);
+    if (v > -2147483649.0 && v < 2147483648.0) return 0;
+    return v > 0 ? 1 : v < 0 ? -1 : 2;  // 2: not a number
+  }
+  // Four corners of a band that holds every point from i to j, given the
+  // points at both ends (one offset class, none skipped); false when the
+  // points cannot be bounded so (the clamp to the int range bent them).
+  // A point's minor coordinate is the truncated offset: within half a pixel
+  // of the real line, or between a half and one and a half past it where the
+  // offset is negative.  An edge of slope 0 or 1 has no such play.
+  bool band(int64_t i, int64_t j, int pix, int piy, int pjx, int pjy, Corner (&q)[4]) const {
+    int ni = yMajor ? pix : piy, nj = yMajor ? pjx : pjy;
+    if (ni != nj && (ni == INT_MIN || ni == INT_MAX || nj == INT_MIN || nj == INT_MAX))
+      return false;
+    long double mi = yMajor ? piy : pix, mj = yMajor ? pjy : pjx;
+    long double lo = 0, hi = 0, ei = ni, ej = nj;
+    double vi = offset(i), vj = offset(j);
+    int64_t dMajor = yMajor ? (int64_t)by - ay : (int64_t)bx - ax;
+    int64_t dMinor = yMajor ? (int64_t)bx - ax : (int64_t)by - ay;
+    bool exactSteps = dMinor == 0 || std::llabs(dMinor) == std::llabs(dMajor);
+    if (offsetClass(i) == 0 && !(exactSteps && (vi < 0) == (vj < 0))) {
+      long double eps = 1e-9L + std::max(std::fabs(vi), std::fabs(vj)) * 1e-15L;
+      ei = (long double)(yMajor ? ax : ay) + vi - 0.5L;
+      ej = (long double)(yMajor ? ax : ay) + vj - 0.5L;
+      lo = (vi < 0 && vj < 0 ? 0.5L : -0.5L) - eps;
+      hi = (vi >= 0 && vj >= 0 ? 0.5L : 1.5L) + eps;
+    }
+    Corner c[4] = {{mi, ei + lo}, {mi, ei + hi}, {mj, ej + lo}, {mj, ej + hi}};
+    for (int n = 0; n < 4; n++) q[n] = yMajor ? Corner{c[n].y, c[n].x} : c[n];
+    return true;
+  }
+  // Point k; false when the walk skips it (above the top, x-major edge).
+  bool point(int64_t k, int *px, int *py) const {
+    if (yMajor) {
+      int64_t y = ay + k * step;
+      *px = edgePoint(ax + truncInt((double)(y - ay) / slope + 0.5));
+      *py = (int)y;
+      return true;
+    }
+    int64_t x = ax + k * step;
+    int64_t y = ay + truncInt((double)(x - ax) * slope + 0.5);
+    if (y < 0) return false;
+    *px = (int)x;
+    *py = edgePoint(y);
+    return true;
+  }
+};
+
+class EdgeSweep {
+ public:
+  EdgeSweep(SDL_Surface *s, const EdgeWalk &e, int cx, int cy)
+      : s_(s), e_(e), cx_(cx), cy_(cy), w_(s->w), h_(s->h) {
+    lines_ = kWork / std::max(1, std::max(w_, h_));
+    Uint32 ink = inkPixel(s);
+    int bytes = s->format->BytesPerPixel;
+    ink_ = bytes >= 4 ? ink : ink & ((1u << (8 * bytes)) - 1);
+  }
+
+  void run() { sweep(0, e_.last); }
+
+ private:
+  enum Verdict { kMixed, kUniform, kNothingNew };
+  static const int64_t kDirect = 32;  // ranges this short are simply walked
+  // Pixel steps one sweep may spend on lines it walks one by one.  Only
+  // lines that graze each other by less than a pixel over billions of edge
+  // points need more; past it such ranges are drawn at their ends alone.
+  static const int64_t kWork = (int64_t)1 << 23;
+
+  SDL_Surface *s_;
+  const EdgeWalk &e_;
+  int cx_, cy_, w_, h_;
+  Uint32 ink_;
+  int64_t lines_;  // lines still to be walked one by one
+
+  void draw(int64_t k) {
+    int px, py;
+    if (e_.point(k, &px, &py)) line(px, py, cx_, cy_);
+  }
+
+  void sweep(int64_t i, int64_t j) {
+    if (j - i < kDirect && lines_ > 0) {
+      for (int64_t k = i; k <= j; k++) draw(k);
+      lines_ -= j - i + 1;
+      return;
+    }
+    int pix = 0, piy = 0, pjx = 0, pjy = 0;
+    bool si = e_.point(i, &pix, &piy), sj = e_.point(j, &pjx, &pjy);
+    if (e_.offsetClass(i) == e_.offsetClass(j) && si == sj) {
+      if (!si) return;  // the skipped points are one run at the start or end
+      int64_t x0 = std::min(pix, pjx), x1 = std::max(pix, pjx);
+      int64_t y0 = std::min(piy, pjy), y1 = std::max(piy, pjy);
+      if (!reaches(x0, x1, y0, y1)) return;
+      Corner band[4];
+      if (e_.band(i, j, pix, piy, pjx, pjy, band)) {
+        Verdict v = judge(band);
+        if (v == kNothingNew) return;
+        if (v == kUniform) {
+          draw(i);
+          return;
+        }
+      }
+    }
+    if (lines_ <= 0) {
+      draw(i);
+      draw(j);
+      return;
+    }
+    int64_t m = i + (j - i) / 2;
+    sweep(i, m);
+    sweep(m + 1, j);
+  }
+
+  // A line plots inside the box of its two ends (give or take the rounding
+  // of one pixel), so lines from this box to C must meet the surface there.
+  bool reaches(int64_t x0, int64_t x1, int64_t y0, int64_t y1) const {
+    return std::min<int64_t>(x0, cx_) - 2 < w_ && std::max<int64_t>(x1, cx_) + 2 >= 0 &&
+           std::min<int64_t>(y0, cy_) - 2 < h_ && std::max<int64_t>(y1, cy_) + 2 >= 0;
+  }
+
+  // Every line from a point of the convex band to C, in the frame of its
+  // major axis u and minor axis w: the line visits every u from P to C and
+  // plots w = Pw + trunc((u - Pu) * r + 0.5), r = (Cw - Pw) / (Cu - Pu).  In
+  // exact terms that is floor or ceil of h = Cw + 0.5 + (u - Cu) * r.  With
+  // the band on one side of C, r and the margin |dx| - |dy| of the line's
+  // direction take their extremes at the band's corners.
+  Verdict judge(const Corner (&band)[4]) {
+    bool right = true, left = true, below = true, above = true, wide = true, tall = true;
+    long double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (const Corner &q : band) {
+      right &= q.x > cx_, left &= q.x<cx_, below &= q.y> cy_, above &= q.y < cy_;
+      long double adx = std::fabs(cx_ - q.x), ady = std::fabs(cy_ - q.y);
+      wide &= adx >= ady, tall &= adx < ady;
+      x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y),
+      y1 = std::max(y1, q.y);
+    }
+    bool xMajor;
+    if ((right || left) && wide)
+      xMajor = true;
+    else if ((below || above) && tall)
+      xMajor = false;
+    else
+      return kMixed;
+    // The points' own coordinates are whole numbers inside the band.
+    int64_t u0 = (int64_t)ceill(xMajor ? x0 : y0), u1 = (int64_t)floorl(xMajor ? x1 : y1);
+    long double w0 = xMajor ? y0 : x0, w1 = xMajor ? y1 : x1;
+    int64_t cu = xMajor ? cx_ : cy_, cw = xMajor ? cy_ : cx_;
+    int64_t uSize = xMajor ? w_ : h_, wSize = xMajor ? h_ : w_;
+
+    // The visible stretch of u must be the same for every line of the range.
+    int64_t lo, hi;
+    if (u0 > cu) {
+      if (std::min(uSize - 1, u0) != std::min(uSize - 1, u1)) return kMixed;
+      lo = std::max<int64_t>(0, cu), hi = std::min(uSize - 1, u0);
+    } else {
+      if (std::max<int64_t>(0, u0) != std::max<int64_t>(0, u1)) return kMixed;
+      lo = std::max<int64_t>(0, u1), hi = std::min(uSize - 1, cu);
+    }
+
+    long double rLo = INFINITY, rHi = -INFINITY;
+    for (const Corner &q : band) {
+      long double pu = xMajor ? q.x : q.y, pw = xMajor ? q.y : q.x;
+      long double r = (cw - pw) / (cu - pu);
+      rLo = std::min(rLo, r), rHi = std::max(rHi, r);
+    }
+    // Some ten times the rounding of the double evaluation in draw_line:
+    // three roundings of one part in 2^53 of the offset.
+    long double big = std::max(std::fabs(cw - w0), std::fabs(cw - w1)) + 1;
+    long double margin = big * 4e-15L + 1e-12L;
+
+    bool uniform = true, nothingNew = true;
+    int locked = lockSurface(s_);
+    for (int64_t u = lo; u <= hi && (uniform || nothingNew); u++) {
+      long double du = (long double)(u - cu);
+      long double ha = cw + 0.5L + du * rLo, hb = cw + 0.5L + du * rHi;
+      long double hLo = std::min(ha, hb) - margin, hHi = std::max(ha, hb) + margin;
+      // The truncated offset h - Pw leaves the int range: nothing is plotted.
+      long double gLo = hLo - w1, gHi = hHi - w0;
+      if (gLo >= 2147483649.0L || gHi <= -2147483650.0L) continue;
+      if (!(gLo > -2147483648.0L && gHi < 2147483647.0L)) {
+        uniform = nothingNew = false;
+        break;
+      }
+      int64_t first, end;
+      if (gLo >= 0) {
+        first = (int64_t)floorl(hLo), end = (int64_t)floorl(hHi);
+      } else if (gHi < 0) {
+        first = (int64_t)ceill(hLo), end = (int64_t)ceill(hHi);
+      } else {
+        first = (int64_t)floorl(hLo), end = (int64_t)ceill(hHi);
+      }
+      if (end < 0 || first >= wSize) continue;  // off the surface for every line
+      if (first != end) uniform = false;
+      // A wide spread is never all ink in practice: no need to look.
+      if (end - first > 2) {
+        nothingNew = false;
+        break;
+      }
+      for (int64_t w = std::max<int64_t>(first, 0); w <= std::min(end, wSize - 1); w++) {
+        int x = (int)(xMajor ? u : w), y = (int)(xMajor ? w : u);
+        if (getpixel(s_, x, y) != ink_) nothingNew = false;
+      }
+    }
+    unlockSurface(s_, locked);
+    if (nothingNew) return kNothingNew;
+    return uniform ? kUniform : kMixed;
+  }
+};
+
+}  // namespace
 
 int triangle(int x1, int y1, int x2, int y2, int x3, int y3) {
-  sweepEdge(x1, y1, x2, y2, x3, y3);
-  sweepEdge(x2, y2, x3, y3, x1, y1);
-  sweepEdge(x3, y3, x1, y1, x2, y2);
+  if (SDL_Surface *s = target()) {
+    const int corners[3][2] = {{x1, y1}, {x2, y2}, {x3, y3}};
+    for (int n = 0; n < 3; n++) {
+      const int *a = corners[n], *b = corners[(n + 1) % 3], *c = corners[(n + 2) % 3];
+      EdgeWalk edge(a[0], a[1], b[0], b[1]);
+      EdgeSweep(s, edge, c[0], c[1]).run();
+    }
+  }
   return autotimer() ? -1 : 0;
 }
 

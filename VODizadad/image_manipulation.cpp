@@ -128,7 +128,9 @@ static Uint32 topLeft(SDL_Surface *s) {
 Uint32 imageKeyValue(SDL_Surface *image) {
   if (colorkey == -1) return topLeft(image);
   // The global colour is a display value; a picture in another layout
-  // (32-bit with alpha over an 8-bit display) gets the same colour.
+  // (32-bit with alpha over an 8-bit display) gets the same colour: the one
+  // asked for when it holds a file's own colours (it has an alpha channel),
+  // else the display's.
   if (!SDLdisplay || samePixelLayout(image->format, SDLdisplay->format)) return (Uint32)colorkey;
   Uint8 r, g, b;
   if (image->format->Amask && colorkey == imageState.keyValue) {

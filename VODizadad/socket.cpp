@@ -4,8 +4,12 @@
 // at shutdown.  Receives block; programs poll with isclientready first.
 #include "socket.h"
 
+#include <poll.h>
+#include <sys/select.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -46,15 +50,40 @@ void drop(int s) {
   SDLsock[s] = nullptr;
 }
 
+// The descriptor of a socket: the library's socket record (SDL_net 1.2)
+// starts with its ready flag, then the descriptor.
+int descriptor(TCPsocket sock) {
+  int fd;
+  memcpy(&fd, reinterpret_cast<const char *>(sock) + sizeof(int), sizeof fd);
+  return fd;
+}
+
+// The library's check is a select(), which aborts the program for a
+// descriptor at or past FD_SETSIZE: a table filled with sockets gets there.
+// Such a socket is polled instead, with the same answers (an ended stream or
+// an error reads as ready).
+int pollOne(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  int n;
+  do n = poll(&p, 1, 1);
+  while (n < 0 && errno == EINTR);
+  if (n < 0 || (n > 0 && (p.revents & POLLNVAL))) return -1;
+  return n > 0 ? 1 : 0;
+}
+
 // One wait of at most 1 ms on a one-socket set.
 int ready(int s) {
   TCPsocket sock = slotSocket(s);
   if (!sock) return noSocket();
-  SDLNet_SocketSet set = SDLNet_AllocSocketSet(1);
   int result = -1;
-  if (set && SDLNet_TCP_AddSocket(set, sock) != -1 && SDLNet_CheckSockets(set, 1) != -1)
-    result = SDLNet_SocketReady(sock) ? 1 : 0;
-  if (set) SDLNet_FreeSocketSet(set);
+  if (int fd = descriptor(sock); fd >= FD_SETSIZE) {
+    result = pollOne(fd);
+  } else {
+    SDLNet_SocketSet set = SDLNet_AllocSocketSet(1);
+    if (set && SDLNet_TCP_AddSocket(set, sock) != -1 && SDLNet_CheckSockets(set, 1) != -1)
+      result = SDLNet_SocketReady(sock) ? 1 : 0;
+    if (set) SDLNet_FreeSocketSet(set);
+  }
   if (result == -1) {
     drop(s);
     error_description = "VODizadad error - socket: SDLNet_CheckSockets ";
@@ -64,23 +93,30 @@ int ready(int s) {
 }
 
 // Send all of `data`; on a short send the connection is dropped.  Returns
-// the bytes sent.
+// the bytes sent, or -1 when the library refused the send outright.
 int sendAll(int s, const void *data, int length) {
   int sent = SDLNet_TCP_Send(SDLsock[s], data, length);
-  if (sent < length) {
+  if (sent < length || sent < 0) {
     drop(s);
     error_description = "VODizadad error - socket: SDLNet_TCP_Send ";
     error_type = 1;
   }
-  return sent < 0 ? 0 : sent;
+  return sent;
 }
 
 // The library's text for the failure just seen.  Its resolver and its peer
 // query fail without setting one, which would leave an older, unrelated
-// text in place: callers clear it first, and an empty text gets `fallback`.
-const char *libraryError(const char *fallback) {
+// text in place: callers clear it first, so such a failure shows none.
+const char *libraryError() {
   const char *text = SDLNet_GetError();
-  return text && *text ? text : fallback;
+  return text ? text : "";
+}
+
+// Networking brought up at start-up ignores SIGPIPE; with it left off
+// (--nosocket) the routines still work, and a send to a peer that has gone
+// must fail as a send error rather than end the program.
+void ignoreBrokenPipes() {
+  if (!enabledsock) signal(SIGPIPE, SIG_IGN);
 }
 
 void formatAddress(char *buf, Uint32 host) {
@@ -97,7 +133,8 @@ int openInSlot(const char *host, int port, const char *description, const char *
   IPaddress ip;
   SDL_ClearError();
   if (SDLNet_ResolveHost(&ip, host, (Uint16)port) == -1)
-    return engineError(description, format, libraryError("Couldn't resolve host"));
+    return engineError(description, format, libraryError());
+  ignoreBrokenPipes();
   SDLsock[s] = SDLNet_TCP_Open(&ip);
   return SDLsock[s] ? s : 0;
 }
@@ -121,6 +158,7 @@ int acceptsock(int server) {
   if (!sock) return noSocket();
   int s = freeSlot();
   if (!s) return tableFull();
+  ignoreBrokenPipes();
   SDLsock[s] = SDLNet_TCP_Accept(sock);
   return SDLsock[s] ? s : 0;
 }
@@ -221,7 +259,7 @@ int getremoteip(int s, char *buf) {
   if (!peer)
     return engineError("VODizadad error - getRemoteIp: SDLNet_TCP_GetPeerAddress ",
                        "VODizadad error - getRemoteIp: SDLNet_TCP_GetPeerAddress: %s\n",
-                       libraryError("not a connected socket"));
+                       libraryError());
   formatAddress(buf, peer->host);
   return 0;
 }
@@ -234,7 +272,7 @@ int getremoteport(int s) {
   if (!peer)
     return engineError("VODizadad error - getRemotePort: SDLNet_TCP_GetPeerAddress ",
                        "VODizadad error - getRemotePort: SDLNet_TCP_GetPeerAddress: %s\n",
-                       libraryError("not a connected socket"));
+                       libraryError());
   return SDLNet_Read16(&peer->port);
 }
 
@@ -248,7 +286,7 @@ int getlocalip(char *buf) {
   if (SDLNet_ResolveHost(&ip, name, 0) == -1)
     return engineError("VODizadad error getLocalIp: Can't resolve host ",
                        "VODizadad error getLocalIp: Can't resolve host \"%s\"\n%s\n", name,
-                       libraryError("Couldn't resolve host"));
+                       libraryError());
   formatAddress(buf, ip.host);
   return 0;
 }

@@ -174,6 +174,8 @@ int screenswap() {
   for (int i = 0; i < SDLlastscreen; i++)
     if (drawCursor(i) == -1) {
       vbl = 0;
+      // The cursors already drawn must not stay in their screens.
+      restoreCursors();
       return -1;
     }
 

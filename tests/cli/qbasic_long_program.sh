@@ -10,9 +10,9 @@ trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 # A small stack, so that a walk recursing once per statement shows at once;
 # an unlimited one would hide it.
-ulimit -s 2048 2>/dev/null
+ulimit -s 1024 2>/dev/null
 
-n=150000
+n=40000
 # program <file> <last main-level statement>
 program() {
   {

@@ -128,8 +128,16 @@ wait_phase() {
   return 1
 }
 
+# tap <key>: a press held for a moment, as a hand makes it; a press and
+# release in one burst may both land between two polls of a busy program.
+tap() {
+  xdotool keydown "$1"
+  sleep 0.08
+  xdotool keyup "$1"
+}
+
 wait_phase 1 && {
-  for k in a 5 Escape; do xdotool key "$k"; sleep 0.25; done
+  for k in a 5 Escape; do tap "$k"; sleep 0.25; done
 }
 wait_phase 2 && xdotool keydown Left
 wait_phase 3 && xdotool keyup Left
@@ -153,12 +161,12 @@ if wait_phase 11; then
   xdotool keyup c
   sleep 0.2
   for k in d BackSpace Left Left X Home Delete End exclam Return; do
-    xdotool key "$k"
+    tap "$k"
     sleep 0.2
   done
 fi
 if wait_phase 12; then
-  xdotool key z
+  tap z
   sleep 0.2
   xdotool keydown Control_L keydown c
   sleep 0.3

@@ -91,9 +91,14 @@ TEST_P(SpriteTest, UpdateModes) {
   // With the automatic refresh on, the next refresh comes by itself.
   autoback(5);
   EXPECT_EQ(updatesprite(), 2);
-  waitTime(30);
+  // A loaded machine may hold the process longer than a few periods.
+  for (Uint32 end = SDL_GetTicks() + 2000; SDLupdatesprite != 0 && SDL_GetTicks() < end;)
+    waitTime(5);
   EXPECT_EQ(SDLupdatesprite, 0);
-  EXPECT_EQ(shown(2, 2), as(BLUE));  // drawn once, then composited away
+  // Drawn once, then composited away by the next refresh.
+  for (Uint32 end = SDL_GetTicks() + 2000; shown(2, 2) != as(BLUE) && SDL_GetTicks() < end;)
+    waitTime(5);
+  EXPECT_EQ(shown(2, 2), as(BLUE));
 }
 
 TEST_P(SpriteTest, BobsAreErasedAfterTheFlipLeavingTheScreenAsDrawn) {
