@@ -40,28 +40,36 @@ W=$(timeout 10 xdotool search --sync --name '^ombdebugwatch$' | head -1)
 xdotool mousemove --window "$W" 100 100
 sleep 0.2
 
+# Poll for a row, failing with what it shows.
+poll_row() {
+  wait_row "$1" "$2" "$3" || { echo "FAIL ($4): row $1 reads '$(row "$1" "$2")', expected '$3'"; fail=1; }
+}
+
 wait_row 3 $RED "  stop()" || { echo "FAIL: stop in a sub did not open the debugger ($(row 3 $RED))"; fail=1; }
 expect_row 1 $WHITE "sub halt(n)" "listing two lines before the stop"
 expect_row 2 $WHITE "  twice = n * 2" "listing one line before the stop"
 
 # Inside a sub each watch names the kind and the sub.
-watch n
-expect_row 2 $WHITE "variable halt.n:3" "watch of a parameter"
-watch twice
-expect_row 2 $WHITE "variable halt.twice:6" "watch of a local"
-watch a
-expect_row 2 $WHITE "variable halt.a:1" "watch of a program-level variable"
-watch nothere
-expect_row 2 $WHITE "halt.nothere:not found" "watch of an unknown name in a sub"
+press F4
+answer n
+poll_row 2 $WHITE "variable halt.n:3" "watch of a parameter"
+press F4
+answer twice
+poll_row 2 $WHITE "variable halt.twice:6" "watch of a local"
+press F4
+answer a
+poll_row 2 $WHITE "variable halt.a:1" "watch of a program-level variable"
+press F4
+answer nothere
+poll_row 2 $WHITE "halt.nothere:not found" "watch of an unknown name in a sub"
 
 # Without a bracket list: one prompt per index of a static array ...
 press F4
 answer s
 answer 2
-shot
+poll_row 4 $WHITE "array halt.s:42" "static element chosen at the prompt"
 expect_row 2 $WHITE "static array:indexes 1, elements 4" "static array header"
 expect_row 3 $WHITE ":select element of array >2" "index prompt"
-expect_row 4 $WHITE "array halt.s:42" "static element chosen at the prompt"
 
 # ... and prompts until an empty entry for a dynamic one.
 press F4
@@ -69,11 +77,10 @@ answer d
 answer k
 answer m
 answer ""
-shot
+poll_row 5 $WHITE "array halt.d:two keys" "dynamic element chosen at the prompts"
 expect_row 2 $WHITE "dinamic array::select element of array >k" "first key prompt"
 expect_row 3 $WHITE ":select element of array >m" "second key prompt"
 expect_row 4 $WHITE ":select element of array >" "empty entry ending the keys"
-expect_row 5 $WHITE "array halt.d:two keys" "dynamic element chosen at the prompts"
 
 # A wrong index count is reported with the count entered, and the report
 # opens a nested debugger, which can watch in turn.
@@ -82,8 +89,9 @@ answer 's[1,2,3,4,5]'
 wait_row 3 $RED "  stop()" || { echo "FAIL: the report did not open a nested debugger ($(row 3 $RED))"; fail=1; }
 grep -q 'getStaticIndex: array s expects 1 indexes, not 5' err.txt ||
   { echo "FAIL: the wrong index count is not reported as entered"; cat err.txt; fail=1; }
-watch n
-expect_row 2 $WHITE "variable halt.n:3" "watch in the nested debugger"
+press F4
+answer n
+poll_row 2 $WHITE "variable halt.n:3" "watch in the nested debugger"
 # F5 leaves the nested one; the outer watch ends its own line, still open.
 press F5
 wait_row 1 $WHITE "array halt.s:" || { echo "FAIL: the outer watch did not end its line ($(row 1 $WHITE))"; fail=1; }
