@@ -113,6 +113,25 @@ bool validChannel(int channel, bool all) {
 // -1, so those never reach them.
 bool reachableChannel(int channel) { return channel >= -1; }
 
+// For channel -1 the mixer walks its channels one by one without holding
+// the audio lock, so a buffer mixed meanwhile would play some channels
+// changed and the others not.  Held over the whole walk, the change reaches
+// every channel in the same buffer.
+class AllChannelsLock {
+ public:
+  explicit AllChannelsLock(int channel) : held_(channel == -1) {
+    if (held_) SDL_LockAudio();
+  }
+  ~AllChannelsLock() {
+    if (held_) SDL_UnlockAudio();
+  }
+  AllChannelsLock(const AllChannelsLock &) = delete;
+  AllChannelsLock &operator=(const AllChannelsLock &) = delete;
+
+ private:
+  bool held_;
+};
+
 int badChannel(const char *description, const char *routine, int channel) {
   return engineError(description, "VODizadad error - %s: %d is an invalid channel number", routine,
                      channel);
@@ -381,6 +400,7 @@ int volumesound(int channel, int v) {
                       channel);
   // The mixer averages over the channels: with none it would divide by zero.
   if (channel == -1 && channelCount() == 0) return 0;
+  AllChannelsLock lock(channel);
   return Mix_Volume(channel, v);
 }
 
@@ -388,7 +408,11 @@ int stopsound(int channel) {
   if (!enabledsound) return disabledWarning();
   if (!reachableChannel(channel))
     return badChannel("VODizadad error - stopSound: invalid channel number ", "stopSound", channel);
-  int result = Mix_HaltChannel(channel);
+  int result;
+  {
+    AllChannelsLock lock(channel);
+    result = Mix_HaltChannel(channel);
+  }
   releaseFinishedCopies();
   return result;
 }
@@ -398,6 +422,7 @@ int pausesound(int channel) {
   if (!reachableChannel(channel))
     return badChannel("VODizadad error - pauseSound: invalid channel number ", "pauseSound",
                       channel);
+  AllChannelsLock lock(channel);
   Mix_Pause(channel);
   return 0;
 }
@@ -407,6 +432,7 @@ int resumesound(int channel) {
   if (!reachableChannel(channel))
     return badChannel("VODizadad error - resumeSound: invalid channel number ", "resumeSound",
                       channel);
+  AllChannelsLock lock(channel);
   Mix_Resume(channel);
   return 0;
 }

@@ -214,7 +214,18 @@ def run_in_window(argv, work, keys):
                                 stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
         win = display.window("Ombrel")
         display.xdo("mousemove", "--window", win, 10, 10)  # keys go to the window under the pointer
-        time.sleep(0.5)
+        # Each example draws its prompt or field as it starts to wait for
+        # keys: type once the window shows more than its first black.
+        deadline = time.time() + 15
+        while time.time() < deadline and proc.poll() is None:
+            shot = subprocess.run(["import", "-window", win, "png:-"], env=display.env,
+                                  capture_output=True, timeout=10).stdout
+            colours = subprocess.run(["/usr/bin/convert", "png:-", "-format", "%k", "info:"],
+                                     input=shot, capture_output=True, timeout=10).stdout
+            if colours.strip() not in (b"", b"1"):
+                break
+            time.sleep(0.1)
+        time.sleep(0.2)
         for k in keys:
             display.press(k, hold=0.1)
             time.sleep(0.1)

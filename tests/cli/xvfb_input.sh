@@ -21,6 +21,12 @@ sub phase(n)
   bar(0, 0, 9, 9)
   screenswap()
 end sub
+' the block's green tells how many keys step 1 has seen so far
+sub seenkeys(n)
+  ink(rgb(15, n * 40, 0))
+  bar(0, 0, 9, 9)
+  screenswap()
+end sub
 ' waits at most 8 s for a condition checked by the caller's loop
 function late(t0)
   late = timer() - t0 > 8000
@@ -36,6 +42,7 @@ while seen < 3 and not late(t0)
   if k <> 0 then
     codes$ = codes$ + str$(k) + " "
     seen = seen + 1
+    seenkeys(seen)
     while inkey() <> 0 and not late(t0)
     wend
   end if
@@ -115,16 +122,23 @@ fi
 xdotool mousemove --window "$W" 150 150
 sleep 0.2
 
-# wait_phase <n>: until the corner block shows step n.
-wait_phase() {
-  want=$(($1 * 15))
-  for _ in $(seq 100); do
+# shows_phase <tries> <n> [<keys>]: whether the corner block comes to show
+# step n (and in step 1, how many keys the program has seen).
+shows_phase() {
+  want="$(($2 * 15)) $((${3:-0} * 40))"
+  for _ in $(seq "$1"); do
     timeout 5 import -window "$W" shot.png 2>/dev/null
-    got=$(/usr/bin/convert shot.png -format '%[fx:int(255*p{2,2}.r+0.5)]' info: 2>/dev/null)
+    got=$(/usr/bin/convert shot.png -format '%[fx:int(255*p{2,2}.r+0.5)] %[fx:int(255*p{2,2}.g+0.5)]' info: 2>/dev/null)
     [ "$got" = "$want" ] && { sleep 0.2; return 0; }
     sleep 0.1
   done
-  echo "FAIL: the program never reached step $1"; fail=1
+  return 1
+}
+
+# wait_phase <n> [<keys>]: until the block shows it, or fail.
+wait_phase() {
+  shows_phase 100 "$@" && return 0
+  echo "FAIL: the program never reached step $1 ${2:+(key $2)}"; fail=1
   return 1
 }
 
@@ -136,8 +150,15 @@ tap() {
   xdotool keyup "$1"
 }
 
+# Each key is held until the program has counted it.
 wait_phase 1 && {
-  for k in a 5 Escape; do tap "$k"; sleep 0.25; done
+  n=0
+  for k in a 5 Escape; do
+    n=$((n + 1))
+    xdotool keydown "$k"
+    wait_phase 1 $n
+    xdotool keyup "$k"
+  done
 }
 wait_phase 2 && xdotool keydown Left
 wait_phase 3 && xdotool keyup Left
@@ -168,14 +189,24 @@ fi
 if wait_phase 12; then
   tap z
   sleep 0.2
+  # The break is held until the program has reported it; its report opens
+  # the step debugger, which finds F5 (run on) down as it starts.
   xdotool keydown Control_L keydown c
-  sleep 0.3
-  xdotool keyup c keyup Control_L
-  # The break's report opens the step debugger: F5 runs on.
-  sleep 0.5
+  for _ in $(seq 100); do
+    grep -q 'Runtime error' err.txt && break
+    sleep 0.1
+  done
   xdotool keydown F5
+  xdotool keyup c keyup Control_L
   sleep 0.3
   xdotool keyup F5
+  # As a user would, F5 again while the debugger still shows.
+  for _ in 1 2 3 4; do
+    shows_phase 20 13 && break
+    xdotool keydown F5
+    sleep 0.3
+    xdotool keyup F5
+  done
 fi
 wait_phase 13
 

@@ -8,12 +8,6 @@
 #include "error.h"
 #include "temp_dir.h"
 
-// Under the address sanitizer a request no system can meet returns null,
-// as it does in the plain build, instead of ending the test run.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
-#endif
-
 namespace {
 
 class AllocReport : public ::testing::Test {

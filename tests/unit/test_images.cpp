@@ -254,7 +254,9 @@ TEST_P(ImageTest, AlphaBlendsEveryPicture) {
 
 TEST_P(ImageTest, FadeInReachesALoadedPicture) {
   int n = load("blocks.png");
-  EXPECT_EQ(screenfadein(0, n, 1), 0);
+  // Long effects for the halfway pictures: the steps a slow machine takes
+  // meanwhile barely move them on.
+  EXPECT_EQ(screenfadein(0, n, 20), 0);
   // Half way, the picture shows darkened.
   f_alpha[0] = 127;
   fadeStep(0);
@@ -262,20 +264,23 @@ TEST_P(ImageTest, FadeInReachesALoadedPicture) {
   EXPECT_LT(point(2, 2) >> 16, 200);
   EXPECT_EQ(point(2, 2) & 0xffff, 0);
   EXPECT_EQ(screenfadein(0, n, 0), 0);
-  for (int k = 0; k < 5 && screenfadein(0, -1, -1); k++) waitTime(20);
+  Uint32 t0 = SDL_GetTicks();
+  while (screenfadein(0, -1, -1) && SDL_GetTicks() - t0 < 3000) waitTime(20);
   EXPECT_EQ(screenfadein(0, -1, -1), 0);
   EXPECT_EQ(point(2, 2), as(RED));
   EXPECT_EQ(point(13, 2), as(BLUE));
   fill(0);
-  EXPECT_EQ(screencrossfade(0, n, 1), 0);
+  EXPECT_EQ(screencrossfade(0, n, 20), 0);
   // Half way, the picture is blended over what the screen held.
   f_alpha[0] = 127;
   crossfadeStep(0);
   int r = point(2, 2) >> 16;
   EXPECT_GT(r, 40);
   EXPECT_LT(r, 200);
-  Uint32 t0 = SDL_GetTicks();
-  while (screencrossfade(0, -1, -1) == 1 && SDL_GetTicks() - t0 < 3000) waitTime(20);
+  EXPECT_EQ(screencrossfade(0, n, 1), 0);
+  t0 = SDL_GetTicks();
+  while (screencrossfade(0, -1, -1) == 1 && SDL_GetTicks() - t0 < 5000) waitTime(20);
+  EXPECT_EQ(screencrossfade(0, -1, -1), 0);
   EXPECT_EQ(point(2, 2), as(RED));
 }
 

@@ -253,15 +253,27 @@ static void runFor(int ms) {
   }
 }
 
+// Drive the periodic step until `busy` reads 0, for at most `limit` ms: a
+// loaded machine may take longer than the effect's own duration.
+template <typename F>
+static void runWhile(F busy, int limit = 5000) {
+  Uint32 end = SDL_GetTicks() + (Uint32)limit;
+  while (busy() && SDL_GetTicks() < end) runFor(10);
+}
+
+// The halfway pictures are read from long effects, so that a stalled test
+// still finds them under way; the end is then reached by a short effect.
 TEST_F(ScreenTest, FadeOutReachesBlack) {
   fill(0xffffff);
-  EXPECT_EQ(screenfade(0, 1), 0);
+  EXPECT_EQ(screenfade(0, 10), 0);
   EXPECT_EQ(screenfade(0, -1), 1);
   runFor(400);
   int mid = point(10, 10);
   EXPECT_LT(mid & 255, 255);
   EXPECT_GT(mid & 255, 0);
-  runFor(800);
+  EXPECT_EQ(screenfade(0, -1), 1);
+  EXPECT_EQ(screenfade(0, 1), 0);
+  runWhile([] { return screenfade(0, -1); });
   EXPECT_EQ(screenfade(0, -1), 0);
   EXPECT_EQ(point(10, 10), 0);
   EXPECT_EQ(displayColour(10, 10), 0);
@@ -285,20 +297,22 @@ TEST_F(ScreenTest, FadeInAndCrossFadeReachTheImage) {
   EXPECT_EQ(point(3, 3), 0x00c800);
 
   fill(0xff0000);
-  EXPECT_EQ(screencrossfade(0, 7, 1), 0);
+  EXPECT_EQ(screencrossfade(0, 7, 10), 0);
   EXPECT_EQ(screencrossfade(0, -1, -1), 1);
   runFor(450);
   int mid = point(3, 3);
   EXPECT_GT((mid >> 16) & 255, 0);
   EXPECT_GT((mid >> 8) & 255, 0);
-  runFor(800);
+  EXPECT_EQ(screencrossfade(0, -1, -1), 1);
+  EXPECT_EQ(screencrossfade(0, 7, 1), 0);
+  runWhile([] { return screencrossfade(0, -1, -1); });
   EXPECT_EQ(screencrossfade(0, -1, -1), 0);
   EXPECT_EQ(point(3, 3), 0x00c800);
   // Deleting the slot while a fade holds its picture is safe.
   EXPECT_EQ(screencrossfade(0, 7, 1), 0);
   runFor(30);
   EXPECT_EQ(deleteimage(7), 0);
-  runFor(1100);
+  runWhile([] { return screencrossfade(0, -1, -1); });
   EXPECT_EQ(screencrossfade(0, -1, -1), 0);
 }
 
