@@ -1,11 +1,13 @@
 #!/bin/sh
 # The delivered game played as a user would, in a real window on a private
 # Xvfb server: the title screen with its four entries and "New Game"
-# highlighted; hovering highlights another entry; clicking "Options" or
-# "Highscore" changes nothing; clicking "New Game" draws the walls and the
-# bat; holding the left arrow moves the bat; Escape returns to the title;
-# clicking "Quit" ends the game with status 0.  Screenshots are read back
-# pixel by pixel, and what the mixer plays goes to a file.
+# highlighted; hovering highlights another entry, but not from a bar's edge;
+# clicking "Options" or "Highscore" changes nothing; clicking "New Game"
+# draws the walls and the bat; the arrows move the bat, which sends the
+# ball back and scores; Escape returns to the title; clicking "Quit" ends
+# the game with status 0, and so does Escape on the first title screen.
+# Screenshots are read back pixel by pixel, and what the mixer plays (the
+# music, the wall and bat sounds) goes to a file.
 # Needs the packages xvfb, xauth, xdotool and imagemagick.
 # usage: game_play.sh <ombrun> <tests dir>
 RT=$(readlink -f "$1")
@@ -100,6 +102,44 @@ expect_count 200x50+240+240 "$BLUE" 60 "title: blue 'Highscore' label"
 expect_count 150x50+280+310 "$RED" 40 "title: red 'Quit' label"
 expect_count 320x30+310+440 255,255,255 20 "title: white credits line"
 
+# The entries' zones are open on all four sides: the pointer on a bar's
+# edge column or row does not select it.  Each step moves the pointer and
+# names the entry lit afterwards; where the highlight must stay, the menu
+# is given a few dozen passes to get it wrong.
+lit() { # lit -> one digit per entry, 1 where its bar is yellow
+  f=
+  for k in 1 2 3 4; do
+    y=$((55 + 70 * k))
+    f="$f%[fx:p{210,$y}.r>0.99&&p{210,$y}.g>0.99&&p{210,$y}.b<0.01?1:0]"
+  done
+  /usr/bin/convert shot.png -format "$f" info:
+}
+while read -r x y entry why; do
+  want=$(for k in 1 2 3 4; do [ "$k" = "$entry" ] && printf 1 || printf 0; done)
+  xdotool mousemove --window "$W" "$x" "$y"
+  if [ "$why" = stays ]; then
+    sleep 0.3
+    shot
+  else
+    for _ in $(seq 50); do
+      shot
+      [ "$(lit)" = "$want" ] && break
+      sleep 0.1
+    done
+  fi
+  got=$(lit)
+  [ "$got" = "$want" ] || { echo "FAIL zone edge: pointer at $x,$y lit bars $got, expected $want ($why)"; fail=1; }
+done <<'STEPS'
+200 195 1 stays
+201 195 2 inside
+440 125 2 stays
+439 125 1 inside
+300 170 1 stays
+300 219 2 inside
+300 150 2 stays
+300 149 1 inside
+STEPS
+
 # Hovering over "Options", then "Highscore", highlights that entry alone;
 # clicking it changes nothing: the window stays as it was.
 for entry in "2 Options" "3 Highscore"; do
@@ -168,6 +208,34 @@ if [ -z "$1" ] || [ "$1" -gt 290 ] || [ "$1" -lt 32 ] || [ $(($2 - $1)) != 63 ];
 fi
 expect_px 383 425 "$PAPER" "left arrow: the bat's old right end"
 
+# Playing the ball: from its bounce off the top wall at (62, 32) it falls to
+# the right and reaches the bat's row near x 440, about 5 s into the game.
+# Held right until it stands there, the bat sends the ball back: the score
+# reads 10, the lives stay at 3.
+score0=$(count_colour 130x30+35+35 "$RED")
+lives0=$(count_colour 130x30+500+35 "$RED")
+xdotool keydown Right
+for _ in $(seq 50); do
+  shot
+  set -- $(bat_row)
+  [ -n "$1" ] && [ "$1" -ge 390 ] && break
+done
+xdotool keyup Right
+[ -n "$1" ] && [ "$1" -ge 390 ] && [ "$1" -le 440 ] ||
+  { echo "FAIL right arrow: bat spans x ${1:-none}..${2:-none} of row 425, expected to start at 390..440"; fail=1; }
+hit=
+for _ in $(seq 100); do
+  shot
+  [ "$(count_colour 130x30+35+35 "$RED")" -gt "$score0" ] && { hit=1; break; }
+  sleep 0.1
+done
+[ -n "$hit" ] || { echo "FAIL bat: the score did not change (bat at x ${1:-none})"; fail=1; }
+lives=$(count_colour 130x30+500+35 "$RED")
+[ "$lives" = "$lives0" ] || { echo "FAIL bat: the lives text changed ($lives0 -> $lives red pixels)"; fail=1; }
+# The twang spans two of the mixer's buffers: let both reach the file.
+sleep 0.5
+game_audio=$(wc -c <audio.raw 2>/dev/null || echo 0)
+
 # Escape returns to the title screen, "New Game" highlighted again.
 xdotool keydown Escape
 sleep 0.3
@@ -178,31 +246,96 @@ sleep 0.3
 shot
 title_shows 1 "after Escape"
 kill -0 "$PROG_PID" 2>/dev/null || abort "the game ended on Escape"
+back_audio=$(wc -c <audio.raw 2>/dev/null || echo 0)
 
+expect_ends() { # expect_ends <what>: the game ends within 5 s, status 0
+  for _ in $(seq 50); do kill -0 "$PROG_PID" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$PROG_PID" 2>/dev/null; then
+    echo "FAIL $1: the game still runs"; fail=1
+  else
+    status=0
+    wait "$PROG_PID" || status=$?
+    PROG_PID=
+    [ "$status" = 0 ] || { echo "FAIL $1: exit status $status"; sed -n 1,20p err.txt; fail=1; }
+  fi
+}
 # Clicking "Quit" ends the program with status 0.
 press 300 335
-for _ in $(seq 50); do kill -0 "$PROG_PID" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$PROG_PID" 2>/dev/null; then
-  echo "FAIL quit: the game still runs after clicking 'Quit'"; fail=1
-else
-  status=0
-  wait "$PROG_PID" || status=$?
-  PROG_PID=
-  [ "$status" = 0 ] || { echo "FAIL quit: exit status $status"; sed -n 1,20p err.txt; fail=1; }
-fi
-# The title music was heard.
-peak=$(python3 - audio.raw "$title_audio" <<'PY' 2>/dev/null
+expect_ends "clicking 'Quit'"
+# The run-time announced the program it found after its own image.
+[ "$(cat out.txt)" = "tagoffset:$(wc -c <"$RT" | tr -d ' ')" ] ||
+  { echo "FAIL: standard output is '$(cat out.txt)', expected the tag offset line"; fail=1; }
+# What the mixer played, in three stretches: the title music up to the
+# click on "New Game"; the game, where the music stops and each sound
+# stands alone in silence (the wall's steady 880 Hz blip, the bat's twang
+# falling from 700 to 300 Hz); the title music again after Escape.
+set -- $(python3 - audio.raw "$title_audio" "$game_audio" "$back_audio" <<'PY' 2>&1
 import array, sys
-raw = open(sys.argv[1], "rb").read()[: int(sys.argv[2])]
-d = array.array("h")
-d.frombytes(raw[: len(raw) // 2 * 2])
-print(max(map(abs, d), default=0))
+raw = open(sys.argv[1], "rb").read()
+a, b, c = (int(v) // 4 * 4 for v in sys.argv[2:5])
+def left(lo, hi):
+    d = array.array("h")
+    d.frombytes(raw[lo:hi])
+    return d[0::2]
+def peak(s):
+    return max(map(abs, s), default=0)
+def hz(s):
+    zc = sum((x < 0) != (y < 0) for x, y in zip(s, s[1:]))
+    return zc * 44100 / 2 / max(1, len(s))
+# The game's stretch as runs of 5 ms blocks with sound in them; the first
+# half second of silence marks the end of the music.
+game, block, runs, start, quiet = left(a, b), 220, [], None, 0
+for i in range(0, len(game), block):
+    loud = peak(game[i:i + block]) > 500
+    if loud and start is None and quiet * block >= 22050:
+        start = i
+    elif not loud and start is not None:
+        r = game[start:i]
+        loud_at = [j for j, x in enumerate(r) if abs(x) > 200]
+        runs.append(r[loud_at[0]:loud_at[-1] + 1])
+        start = None
+    if quiet * block < 22050:
+        quiet = 0 if loud else quiet + 1
+# B for a blip, T for a twang, ? for anything else, in the order played.
+heard = ""
+for r in runs:
+    secs, h = len(r) / 44100, len(r) // 2
+    first, second = hz(r[:h]), hz(r[h:])
+    if 0.04 < secs < 0.12 and all(800 < f < 960 for f in (first, second)):
+        heard += "B"
+    elif 0.1 < secs < 0.2 and first > second + 100 and 250 < second < 600:
+        heard += "T"
+    else:
+        heard += "?"
+print(peak(left(0, a)), heard or "-", peak(left(c, len(raw))))
 PY
 )
-[ "${peak:-0}" -gt 1000 ] || { echo "FAIL music: the mixer played nothing louder than ${peak:-no sample}"; fail=1; }
+[ "${1:-0}" -gt 1000 ] 2>/dev/null || { echo "FAIL music: the title music was not played (peak ${1:-none}) $*"; fail=1; }
+# The left and top walls come before the bat; the right wall may follow.
+case ${2:-} in
+  *T*T*) ok= ;;
+  B*T*) ok=1 ;;
+  *) ok= ;;
+esac
+[ -n "$ok" ] || { echo "FAIL sound: the game played '${2:-}', expected wall blips (B) before one bat twang (T)"; fail=1; }
+[ "${3:-0}" -gt 1000 ] 2>/dev/null || { echo "FAIL music: the title music did not start again after Escape ($*)"; fail=1; }
 if grep -q 'rror' err.txt; then
   echo "FAIL: the game reported errors:"; grep 'rror' err.txt | sort | uniq -c | head; fail=1
 fi
+
+# Escape on the first title screen ends the program normally, status 0.
+# The pointer leaves "Quit", where the first game ended, for the paper.
+xdotool mousemove 100 400
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$work/game/kardux" >out.txt 2>err.txt &
+PROG_PID=$!
+W=$(timeout 10 xdotool search --sync --name '^KARDUX v0.2$' | head -1)
+[ -n "$W" ] || abort "no game window appeared the second time"
+wait_px 210 125 "$YELLOW" || abort "the title menu did not appear the second time"
+xdotool keydown Escape
+sleep 0.2
+xdotool keyup Escape
+expect_ends "Escape on the title"
+grep -q 'rror' err.txt && { echo "FAIL: errors after Escape on the title:"; sed -n 1,10p err.txt; fail=1; }
 
 [ "$fail" = 0 ] && echo "game play: all checks passed"
 exit $fail
