@@ -25,6 +25,9 @@ namespace {
 constexpr int kDebugScreen = 8;
 constexpr int kKeyF4 = 285, kKeyF5 = 286, kKeyF6 = 287;
 constexpr int kLineSize = 1024;  // the watch's line buffer
+// Index or key pieces taken from one watch line; more than any array has, so
+// a wrong count is reported with the count that was really entered.
+constexpr int kMaxPieces = 16;
 constexpr int kRed = 0xff0000, kWhite = 0xffffff, kBlack = 0;
 const char *const kKeyLine = "F5 Run|F6 Step|F4 Watch|Ctrl+c Exit";
 
@@ -120,10 +123,10 @@ char *watchStatic(Symbol *s, Array *a, const char *list) {
   snprintf(text, sizeof text, "elements %d ", a->elements);
   prints(text);
 
-  static char pieces[ARRAY_MAX_INDEXES][kLineSize];
+  char pieces[kMaxPieces][kLineSize];
   int count;
   if (*list) {
-    count = splitIndexes(list, pieces, ARRAY_MAX_INDEXES, false);
+    count = splitIndexes(list, pieces, kMaxPieces, false);
   } else {
     count = a->indexes < ARRAY_MAX_INDEXES ? a->indexes : ARRAY_MAX_INDEXES;
     for (int j = 0; j < count; j++) readLine(":select element of array >", pieces[j]);
@@ -142,13 +145,12 @@ char *watchStatic(Symbol *s, Array *a, const char *list) {
 // The value text of a watched dynamic array element, or null for "invalid".
 char *watchDynamic(Symbol *s, Array *a, const char *list) {
   fprints("dinamic array:");
-  constexpr int kMaxKeys = 16;
-  static char pieces[kMaxKeys][kLineSize];
+  char pieces[kMaxPieces][kLineSize];
   int count = 0;
   if (*list) {
-    count = splitIndexes(list, pieces, kMaxKeys, true);
+    count = splitIndexes(list, pieces, kMaxPieces, true);
   } else {
-    while (count < kMaxKeys) {
+    while (count < kMaxPieces) {
       readLine(":select element of array >", pieces[count]);
       if (!pieces[count][0]) break;
       count++;
@@ -187,10 +189,12 @@ void watch() {
   keyLine();
   screenswap();
 
-  static char line[kLineSize];
+  // The line, its name and pieces live on this call's stack: a report raised
+  // while they are in use opens a nested debugger, which may watch too.
+  char line[kLineSize];
   readLine(">", line);
   char *bracket = strchr(line, '[');
-  static char name[kLineSize];
+  char name[kLineSize];
   size_t n = bracket ? (size_t)(bracket - line) : strlen(line);
   memcpy(name, line, n);
   name[n] = '\0';

@@ -130,11 +130,13 @@ int loadmpeg(const char *file, int useaudio) {
   }
   mpeg_audio = useaudio;
   // The music volume is read while the mixer is still open: closed, it
-  // would answer nothing and the video would play silent.
-  int volume = volumemusic(-1);
+  // would answer nothing and the video would play silent.  Without sound
+  // the query only warns, and that comes once the file has opened.
+  bool soundOn = enabledsound;
+  int volume = soundOn ? volumemusic(-1) : 0;
   // Without sound (disabled, or no device) the video keeps silent and the
   // mixer is left as it is.
-  bool withSound = useaudio == 1 && enabledsound;
+  bool withSound = useaudio == 1 && soundOn;
   if (withSound) {
     Mix_CloseAudio();
     enabledsound = 0;
@@ -144,11 +146,12 @@ int loadmpeg(const char *file, int useaudio) {
   findSmpegCode();
   mpeg = SMPEG_new(file ? file : "", &info, withSound ? 1 : 0);
   if (const char *err = mpeg ? SMPEG_error(mpeg) : "out of memory") {
-    // smpeg's text may end in a line feed of its own, and for a file that
-    // holds no MPEG data it may be empty.
+    // smpeg's text may end in a line feed of its own.  For a file without
+    // MPEG data smpeg copies its parser's text onto itself, which the C
+    // library may leave empty: the text it meant is put back.
     int n = (int)strnlen(err, 511);
     while (n > 0 && (err[n - 1] == '\n' || err[n - 1] == '\r' || err[n - 1] == ' ')) n--;
-    if (n == 0) err = "not a readable MPEG stream", n = (int)strlen(err);
+    if (n == 0) err = "Could not find the beginning of MPEG data", n = (int)strlen(err);
     fprintf(stderr, "%s: %.*s\n", file ? file : "", n, err);
     release();
     terminate();
@@ -156,6 +159,7 @@ int loadmpeg(const char *file, int useaudio) {
   }
   SMPEG_enableaudio(mpeg, withSound ? 1 : 0);
   SMPEG_enablevideo(mpeg, 1);
+  if (!soundOn) volume = volumemusic(-1);
   // smpeg's volume runs from 0 to 100, the mixer's from 0 to 128.
   SMPEG_setvolume(mpeg, volume * 100 / MIX_MAX_VOLUME);
   SMPEG_Filter *old = SMPEG_filter(mpeg, SMPEGfilter_bilinear());

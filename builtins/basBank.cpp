@@ -4,15 +4,12 @@
 #include <cstdint>
 
 #include "builtin.h"
+#include "builtins/args.h"
 #include "error.h"
 #include "membank.h"
 #include "stack.h"
 
 namespace {
-
-int popInt() { return numberToInt(popNumber()); }
-
-int popOptional(int present, int fallback) { return argCount >= present ? popInt() : fallback; }
 
 // Truncate toward zero to 64 bits; outside the range it saturates, NaN is 0.
 int64_t popInt64() {

@@ -3,18 +3,11 @@
 // result; the table at the end binds every name of the family to its wrapper.
 #include "VODizadad.h"
 #include "builtin.h"
+#include "builtins/args.h"
 #include "error.h"
 #include "stack.h"
 
 namespace {
-
-int popInt() { return numberToInt(popNumber()); }
-
-// A failed engine call is a run-time error; the result is pushed either way.
-void pushChecked(int result) {
-  if (result == -1) ePrintf(2, "VODizadad Error \n");
-  pushNumber(result);
-}
 
 // The four arguments of a display request, popped last first.
 struct Mode {

@@ -11,6 +11,7 @@
 #include "DAVarivaz.h"
 #include "VODizadad.h"
 #include "builtin.h"
+#include "builtins/args.h"
 #include "builtins/basNotYet.h"
 #include "datafunction.h"
 #include "dir.h"
@@ -24,8 +25,6 @@ namespace {
 void reportRuntime(const char *message) { ePrintf(2, "%s", message); }
 
 [[maybe_unused]] const bool linked = (davReport = reportRuntime, davAlloc = eMalloc, true);
-
-int popInt() { return numberToInt(popNumber()); }
 
 // The text the debugger shows for the report that follows; the stop state keeps its own.
 void describe(const char *text) {

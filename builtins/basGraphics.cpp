@@ -5,15 +5,12 @@
 #include <cstdio>
 
 #include "builtin.h"
+#include "builtins/args.h"
 #include "error.h"
 #include "graphics.h"
 #include "stack.h"
 
 namespace {
-
-int popInt() { return numberToInt(popNumber()); }
-
-int popOptional(int present, int fallback) { return argCount >= present ? popInt() : fallback; }
 
 // Drop every argument of the call (variable lists that cannot be used).
 void dropArguments(int count) {

@@ -2,20 +2,14 @@
 // Each wrapper pops its arguments (last first), does its work and pushes one
 // result; the table at the end binds every name of the family to its wrapper.
 #include "builtin.h"
+#include "builtins/args.h"
 #include "error.h"
 #include "image.h"
 #include "stack.h"
 
 namespace {
 
-int popInt() { return numberToInt(popNumber()); }
-
 double popDouble() { return (double)popNumber(); }
-
-void pushChecked(int result) {
-  if (result == -1) ePrintf(2, "VODizadad Error \n");
-  pushNumber(result);
-}
 
 // The loaders report every failure under the name that was asked for.
 void pushLoaded(int result, const char *name) {

@@ -3,6 +3,7 @@
 // result; the table at the end binds every name of the family to its wrapper.
 #include "VODizadad.h"
 #include "builtin.h"
+#include "builtins/args.h"
 #include "error.h"
 #include "joystick.h"
 #include "keyboard.h"
@@ -10,15 +11,6 @@
 #include "stack.h"
 
 namespace {
-
-int popInt() { return numberToInt(popNumber()); }
-
-int popOptional(int present, int fallback) { return argCount >= present ? popInt() : fallback; }
-
-void pushChecked(int result) {
-  if (result == -1) ePrintf(2, "VODizadad Error \n");
-  pushNumber(result);
-}
 
 // A wait ended by the user break (left Ctrl + C) is reported like every
 // other break, so that it stops the program even though a failing wait

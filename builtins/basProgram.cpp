@@ -6,6 +6,7 @@
 
 #include "VODizadad.h"
 #include "builtin.h"
+#include "builtins/args.h"
 #include "builtins/basNotYet.h"
 #include "environment.h"
 #include "error.h"
@@ -23,8 +24,6 @@ const char *word(int k) {
   if (k < 0 || k >= argumentCount() || k >= kArgSlots) return "";
   return cmdArgv[k] ? cmdArgv[k] : "";
 }
-
-int popInt() { return numberToInt(popNumber()); }
 
 }  // namespace
 

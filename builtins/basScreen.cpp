@@ -7,21 +7,12 @@
 
 #include "VODizadad.h"
 #include "builtin.h"
+#include "builtins/args.h"
 #include "error.h"
 #include "screen.h"
 #include "stack.h"
 
 namespace {
-
-int popInt() { return numberToInt(popNumber()); }
-
-// Trailing optional argument: popped when present, else the default.
-int popOptional(int present, int fallback) { return argCount >= present ? popInt() : fallback; }
-
-void pushChecked(int result) {
-  if (result == -1) ePrintf(2, "VODizadad Error \n");
-  pushNumber(result);
-}
 
 // The screen-number check of screen, screenz and screenopen.  Returns true
 // when the engine may be called: after the report, the debugger may let

@@ -4,6 +4,7 @@
 // Text results come back from the engine in buffers the wrapper owns.
 #include "VODizadad.h"
 #include "builtin.h"
+#include "builtins/args.h"
 #include "error.h"
 #include "socket.h"
 #include "stack.h"
@@ -15,24 +16,22 @@ namespace {
 // hold) would only reserve memory that stays empty.
 constexpr int kReadBlock = 1 << 20;
 
-int popInt() { return numberToInt(popNumber()); }
-
-void pushChecked(int result) {
+void pushSocketChecked(int result) {
   if (result == -1) ePrintf(2, "VODizadad socket Error \n");
   pushNumber(result);
 }
 
 }  // namespace
 
-static void basIsEnabledSock() { pushChecked(isenabledsock()); }
+static void basIsEnabledSock() { pushSocketChecked(isenabledsock()); }
 
-static void basGetFreeSock() { pushChecked(getfreesock()); }
+static void basGetFreeSock() { pushSocketChecked(getfreesock()); }
 
-static void basOpenSock() { pushChecked(opensock(popInt())); }
+static void basOpenSock() { pushSocketChecked(opensock(popInt())); }
 
-static void basAcceptSock() { pushChecked(acceptsock(popInt())); }
+static void basAcceptSock() { pushSocketChecked(acceptsock(popInt())); }
 
-static void basIsServerReady() { pushChecked(isserverready(popInt())); }
+static void basIsServerReady() { pushSocketChecked(isserverready(popInt())); }
 
 // A host that cannot be resolved gives -1 without a report.
 static void basConnectSock() {
@@ -42,9 +41,9 @@ static void basConnectSock() {
   eFree(host);
 }
 
-static void basIsClientReady() { pushChecked(isclientready(popInt())); }
+static void basIsClientReady() { pushSocketChecked(isclientready(popInt())); }
 
-static void basCloseSock() { pushChecked(closesock(popInt())); }
+static void basCloseSock() { pushSocketChecked(closesock(popInt())); }
 
 static void basReadSock() {
   int count = popInt();
@@ -57,7 +56,7 @@ static void basReadSock() {
   pushOwnedString(buf);
 }
 
-static void basReadByteSock() { pushChecked(readbytesock(popInt())); }
+static void basReadByteSock() { pushSocketChecked(readbytesock(popInt())); }
 
 static void basReadLineSock() {
   char *buf = (char *)eMalloc(SOCK_LINE);
@@ -71,20 +70,20 @@ static void basWriteSock() {
   int count = popInt();
   char *text = popString();
   int s = popInt();
-  pushChecked(writesock(s, text, count));
+  pushSocketChecked(writesock(s, text, count));
   eFree(text);
 }
 
 static void basWriteByteSock() {
   int byte = popInt();
   int s = popInt();
-  pushChecked(writebytesock(s, byte));
+  pushSocketChecked(writebytesock(s, byte));
 }
 
 static void basWriteLineSock() {
   char *text = popString();
   int s = popInt();
-  pushChecked(writelinesock(s, text));
+  pushSocketChecked(writelinesock(s, text));
   eFree(text);
 }
 
@@ -94,7 +93,7 @@ static void basGetRemoteIP() {
   pushString(address);
 }
 
-static void basGetRemotePort() { pushChecked(getremoteport(popInt())); }
+static void basGetRemotePort() { pushSocketChecked(getremoteport(popInt())); }
 
 static void basGetLocalIP() {
   char address[SOCK_ADDRESS];

@@ -2,24 +2,10 @@
 // Each wrapper pops its arguments (last first), does its work and pushes one
 // result; the table at the end binds every name of the family to its wrapper.
 #include "builtin.h"
+#include "builtins/args.h"
 #include "error.h"
 #include "sound.h"
 #include "stack.h"
-
-namespace {
-
-int popInt() { return numberToInt(popNumber()); }
-
-// Trailing optional argument: popped when present, else the default.
-int popOptional(int present, int fallback) { return argCount >= present ? popInt() : fallback; }
-
-// Results on which the engine failed (-1) become run-time reports.
-void pushChecked(int result) {
-  if (result == -1) ePrintf(2, "VODizadad Error \n");
-  pushNumber(result);
-}
-
-}  // namespace
 
 static void basLoadSound() {
   int n = popOptional(2, -1);

@@ -2,20 +2,10 @@
 // Each wrapper pops its arguments (last first), does its work and pushes one
 // result; the table at the end binds every name of the family to its wrapper.
 #include "builtin.h"
+#include "builtins/args.h"
 #include "error.h"
 #include "sprite.h"
 #include "stack.h"
-
-namespace {
-
-int popInt() { return numberToInt(popNumber()); }
-
-void pushChecked(int result) {
-  if (result == -1) ePrintf(2, "VODizadad Error \n");
-  pushNumber(result);
-}
-
-}  // namespace
 
 static void basSpriteClip() {
   int h = popInt(), w = popInt(), y = popInt(), x = popInt();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "builtin.h"
+#include "builtins/args.h"
 #include "builtins/basNotYet.h"
 #include "error.h"
 #include "stack.h"
@@ -20,8 +21,6 @@ void pushResult(char *text) {
   else
     pushString("");
 }
-
-int popInt() { return numberToInt(popNumber()); }
 
 }  // namespace
 

@@ -5,21 +5,13 @@
 
 #include "VODizadad.h"
 #include "builtin.h"
+#include "builtins/args.h"
 #include "error.h"
 #include "print_screen.h"
 #include "stack.h"
 #include "text_draw.h"
 
 namespace {
-
-int popInt() { return numberToInt(popNumber()); }
-
-int popOptional(int present, int fallback) { return argCount >= present ? popInt() : fallback; }
-
-void pushChecked(int result) {
-  if (result == -1) ePrintf(2, "VODizadad Error \n");
-  pushNumber(result);
-}
 
 // The line editors work on a 255-byte buffer: at most 254 characters of
 // the default text are kept.

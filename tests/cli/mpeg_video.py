@@ -188,17 +188,21 @@ with tempfile.TemporaryDirectory() as w:
         check("missing: status", r[0], 2)
         check("missing: output", r[1], ["before"])
         check("missing: standard error", r[2], "missing.mpg: Couldn't open missing.mpg\n")
-    # What smpeg says of a file without MPEG data varies; it is one line
-    # after the file name.
+    # A file without MPEG data: smpeg's text, one line, in every build.
     for name in ("text.mpg", "empty.mpg"):
         r = run(w, LOAD, name, "1")
         if r:
             check(f"{name}: status", r[0], 2)
             check(f"{name}: output", r[1], ["before"])
-            lines = r[2].split("\n")
-            if not (len(lines) == 2 and lines[1] == "" and lines[0].startswith(name + ": ")
-                    and len(lines[0]) > len(name) + 2):
-                failures.append(f"{name}: standard error {r[2]!r}")
+            check(f"{name}: standard error", r[2],
+                  f"{name}: Could not find the beginning of MPEG data\n")
+    # Without sound the volume query warns only once the file has opened:
+    # a file that does not open leaves its message alone.
+    r = run(w, LOAD, "missing.mpg", "1", options=["--nosound"])
+    if r:
+        check("missing, nosound: status", r[0], 2)
+        check("missing, nosound: standard error", r[2],
+              "missing.mpg: Couldn't open missing.mpg\n")
 
     with wave.open("beep.wav", "wb") as f:  # 0.5 s of 440 Hz at 12000
         f.setnchannels(2)

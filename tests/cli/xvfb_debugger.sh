@@ -11,12 +11,10 @@
 # usage: xvfb_debugger.sh <ombrun> <tests dir>
 RT=$(readlink -f "$1")
 TESTS=$(readlink -f "$2")
-FONT="$TESTS/../VODizadad/font_table.cpp"
-READ="$TESTS/cli/screentext.py"
 fail=0
 . "$TESTS/cli/lib/xvfb.sh"
 start_xvfb
-command -v python3 >/dev/null 2>&1 || { echo "FAIL: python3 is not installed"; exit 1; }
+. "$TESTS/cli/lib/strip.sh"
 
 # Line numbers matter: the listing shows lines 8 to 10 around the error.
 cat >prog.ombsrc <<'EOF'
@@ -40,47 +38,6 @@ print "settings"
 stop()
 print "after stop"
 EOF
-
-# The strip is screen 8, 640 wide, shown 10 pixels above the bottom of the
-# 480-line display at three-quarters opacity over the program's blue:
-# white ink reads 191,191,255, red ink 191,0,63, black 0,0,63.
-WHITE=191,191,255
-RED=191,0,63
-BLACK=0,0,63
-STRIP_Y=370
-
-shot() { import -window "$W" shot.png 2>import.log || { echo "FAIL: screenshot"; cat import.log; exit 1; }; }
-row() { python3 "$READ" "$FONT" shot.png 0 $STRIP_Y "$1" "$2"; }
-# expect_row <row> <ink> <text> <what>
-expect_row() {
-  got=$(row "$1" "$2")
-  if [ "$got" != "$3" ]; then
-    echo "FAIL ($4): row $1 reads '$got', expected '$3'"; fail=1
-  fi
-}
-# Poll until a row shows a text (the program draws at its own pace).
-wait_row() {
-  for _ in $(seq 40); do
-    shot
-    [ "$(row "$1" "$2")" = "$3" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-press() {
-  xdotool keydown "$1"
-  sleep 0.3
-  xdotool keyup "$1"
-  sleep 0.3
-}
-watch() {
-  press F4
-  xdotool type --delay 60 "$1"
-  sleep 0.2
-  xdotool key Return
-  sleep 0.3
-  shot
-}
 
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$RT" prog.ombsrc >out.txt 2>err.txt &
 PROG_PID=$!
