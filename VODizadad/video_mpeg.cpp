@@ -8,9 +8,14 @@
 
 #include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -116,6 +121,50 @@ bool attached() { return state.frame || attach(); }
 
 void atExit() { closempeg(); }
 
+// smpeg never comes back from opening some cut streams (one that ends
+// within its first packet headers: it spins for ever at the end of the
+// data) and reads past its buffers on others.  A file is first opened by
+// smpeg in a child process, whose output goes nowhere; false when that
+// child crashed or had not finished after a few seconds.  Pipes and
+// devices are not tried: the child would take their data.
+bool opensInChild(const char *file) {
+  struct stat st;
+  if (stat(file, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  pid_t child = fork();
+  if (child < 0) return true;
+  if (child == 0) {
+    int none = open("/dev/null", O_WRONLY);
+    if (none >= 0) dup2(none, 1), dup2(none, 2);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(sig, SIG_DFL);
+    SMPEG_Info probe;
+    SMPEG_new(file, &probe, 0);
+    _exit(0);
+  }
+  int status = 0;
+  for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; waited += 5) {
+    if (waited >= 3000) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return false;
+    }
+    SDL_Delay(5);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+[[noreturn]] void cannotOpen(const char *file, const char *err) {
+  // smpeg's text may end in a line feed of its own.  For a file without
+  // MPEG data smpeg copies its parser's text onto itself, which the C
+  // library may leave empty: the text it meant is put back.
+  int n = (int)strnlen(err, 511);
+  while (n > 0 && (err[n - 1] == '\n' || err[n - 1] == '\r' || err[n - 1] == ' ')) n--;
+  if (n == 0) err = "Could not find the beginning of MPEG data", n = (int)strlen(err);
+  fprintf(stderr, "%s: %.*s\n", file, n, err);
+  release();
+  terminate();
+  exit(2);
+}
+
 int done() { return autotimer() ? -1 : 0; }
 
 }  // namespace
@@ -144,19 +193,10 @@ int loadmpeg(const char *file, int useaudio) {
     state.musicVolume = volume;
   }
   findSmpegCode();
-  mpeg = SMPEG_new(file ? file : "", &info, withSound ? 1 : 0);
-  if (const char *err = mpeg ? SMPEG_error(mpeg) : "out of memory") {
-    // smpeg's text may end in a line feed of its own.  For a file without
-    // MPEG data smpeg copies its parser's text onto itself, which the C
-    // library may leave empty: the text it meant is put back.
-    int n = (int)strnlen(err, 511);
-    while (n > 0 && (err[n - 1] == '\n' || err[n - 1] == '\r' || err[n - 1] == ' ')) n--;
-    if (n == 0) err = "Could not find the beginning of MPEG data", n = (int)strlen(err);
-    fprintf(stderr, "%s: %.*s\n", file ? file : "", n, err);
-    release();
-    terminate();
-    exit(2);
-  }
+  if (!file) file = "";
+  if (!opensInChild(file)) cannotOpen(file, "not a readable MPEG stream");
+  mpeg = SMPEG_new(file, &info, withSound ? 1 : 0);
+  if (const char *err = mpeg ? SMPEG_error(mpeg) : "out of memory") cannotOpen(file, err);
   SMPEG_enableaudio(mpeg, withSound ? 1 : 0);
   SMPEG_enablevideo(mpeg, 1);
   if (!soundOn) volume = volumemusic(-1);

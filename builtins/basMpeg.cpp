@@ -3,20 +3,10 @@
 // result; the table at the end binds every name of the family to its wrapper.
 #include "VODizadad.h"
 #include "builtin.h"
+#include "builtins/args.h"
 #include "error.h"
 #include "stack.h"
 #include "video_mpeg.h"
-
-namespace {
-
-int popInt() { return numberToInt(popNumber()); }
-
-void pushChecked(int result) {
-  if (result == -1) ePrintf(2, "VODizadad Error \n");
-  pushNumber(result);
-}
-
-}  // namespace
 
 static void basLoadMpeg() {
   int useaudio = popInt();

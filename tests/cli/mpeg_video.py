@@ -196,6 +196,21 @@ with tempfile.TemporaryDirectory() as w:
             check(f"{name}: output", r[1], ["before"])
             check(f"{name}: standard error", r[2],
                   f"{name}: Could not find the beginning of MPEG data\n")
+    # Cut streams: smpeg spins for ever on one that ends in its first packet
+    # headers, and reads past its buffers on one cut inside the first packet.
+    with open("split.mpg", "rb") as f:
+        head = f.read(100)
+    for size in (30, 100):
+        name = f"cut{size}.mpg"
+        with open(name, "wb") as f:
+            f.write(head[:size])
+        r = run(w, LOAD, name, "0")
+        if r:
+            check(f"{name}: status", r[0], 2)
+            check(f"{name}: output", r[1], ["before"])
+            if not (r[2].startswith(name + ": ") and r[2].count("\n") == 1
+                    and r[2].endswith("\n")):
+                failures.append(f"{name}: standard error {r[2]!r}")
     # Without sound the volume query warns only once the file has opened:
     # a file that does not open leaves its message alone.
     r = run(w, LOAD, "missing.mpg", "1", options=["--nosound"])
