@@ -209,6 +209,15 @@ TEST_F(MpegTest, SkipPastTheEndOfARawStream) {
   openDisplay(64, 48, 32);
   ASSERT_EQ(loadmpeg("raw.m1v", 0), 0);
   ASSERT_EQ(plaympeg(0), 0);
+  // The skip decodes without showing: it starts once the video's own thread
+  // has shown a first picture, which a loaded machine may delay.
+  Uint32 t0 = SDL_GetTicks();
+  while (classOf(displayColour(32, 24)) != 'r' && SDL_GetTicks() - t0 < 3000) {
+    mpegupdate();
+    screenswap();
+    SDL_Delay(5);
+  }
+  ASSERT_EQ(classOf(displayColour(32, 24)), 'r');
   EXPECT_EQ(skipmpeg(1000), 0);
   EXPECT_LT(playOut(3000), 2000u);
   EXPECT_EQ(classOf(displayColour(32, 24)), 'r');
