@@ -19,10 +19,10 @@ enum DataType : int32_t {
 };
 
 union Value {
-  Number number;   // DATA_NUMBER, DATA_OBJECT (the handle)
-  char *string;    // DATA_STRING, heap text owned by the slot
-  Array *array;    // DATA_ARRAY
-  Variant *ref;    // DATA_REFERENCE, one level deep
+  Number number;  // DATA_NUMBER, DATA_OBJECT (the handle)
+  char *string;   // DATA_STRING, heap text owned by the slot
+  Array *array;   // DATA_ARRAY
+  Variant *ref;   // DATA_REFERENCE, one level deep
 };
 
 struct Variant {

@@ -11,8 +11,9 @@ struct Symbol;
   X(Undefined)                                                                                     \
   X(OpAdd)                                                                                         \
   X(OpAnd)                                                                                         \
-  X(OpArgList) X(OpArrayGet) X(OpArrayPtr) X(OpArraySet) X(OpAssign) X(OpBuiltin) X(OpBuiltinCall) \
-      X(OpCase) X(OpCaseCmp) X(OpCaseElse) X(OpCaseRange) X(OpCaseSelect) X(OpClassMethod)         \
+  X(OpArgList)                                                                                     \
+  X(OpArrayGet) X(OpArrayPtr) X(OpArraySet) X(OpAssign) X(OpBuiltin) X(OpBuiltinCall) X(OpCase)    \
+      X(OpCaseCmp) X(OpCaseElse) X(OpCaseRange) X(OpCaseSelect) X(OpClassMethod)                   \
           X(OpClassMethodCall) X(OpClose) X(OpCmp) X(OpComma) X(OpConcat) X(OpConstGet)            \
               X(OpConstSet) X(OpContinue) X(OpDelete) X(OpDestroy) X(OpDiv) X(OpDo) X(OpEnd)       \
                   X(OpErase) X(OpExitDo) X(OpExitFor) X(OpExitRoutine) X(OpExitWhile) X(OpFloat)   \

@@ -12,11 +12,11 @@
 #include "error.h"
 #include "symbol.h"
 
-Variant stack[STACK_SIZE];  // operands, frames (from 1 up) and globals (from 4094 down)
-int tos = 0;                // top item; 0 = empty
+Variant stack[STACK_SIZE];      // operands, frames (from 1 up) and globals (from 4094 down)
+int tos = 0;                    // top item; 0 = empty
 int stackMax = STACK_SIZE - 2;  // pushes stop here; globals live above
-int localstart = 0;         // argument-count slot of the running routine
-int globals = 0;            // global slots handed out
+int localstart = 0;             // argument-count slot of the running routine
+int globals = 0;                // global slots handed out
 
 void resetValueStack() {
   // Only live slots own text: the operands up to tos and the global area.

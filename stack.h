@@ -4,6 +4,7 @@
 // the small integer Stack record the parser uses for its bookkeeping.
 #pragma once
 #include <cstdint>
+
 #include "data.h"
 
 struct Symbol;

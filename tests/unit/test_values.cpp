@@ -87,8 +87,8 @@ TEST(TextToNumber, Forms) {
     const char *s;
     double want;
   } cases[] = {
-      {"  12abc", 12}, {"abc", 0},   {"0x1A", 26},  {"1e3", 1000}, {"-2.5", -2.5},
-      {"", 0},         {"+7", 7},    {"\t 3.25x", 3.25}, {".5", 0.5},
+      {"  12abc", 12}, {"abc", 0}, {"0x1A", 26},       {"1e3", 1000}, {"-2.5", -2.5},
+      {"", 0},         {"+7", 7},  {"\t 3.25x", 3.25}, {".5", 0.5},
   };
   for (const Case &c : cases) EXPECT_EQ((double)textToNumber(c.s), c.want) << c.s;
   EXPECT_TRUE(std::isinf((double)textToNumber("inf")));
@@ -251,8 +251,7 @@ TEST_F(ValueStack, PrintTosAndPrintStack) {
   dropTos();
   dropTos();
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out,
-            "2.5a%sb9(0)->undefined [LOCALS](1)-> 1.000000 (2)-> s [TOS]\n");
+  EXPECT_EQ(out, "2.5a%sb9(0)->undefined [LOCALS](1)-> 1.000000 (2)-> s [TOS]\n");
 }
 
 TEST(IntStack, CapacityAndOperations) {
@@ -282,9 +281,8 @@ TEST(IntStack, CapacityAndOperations) {
   dupStack(s);
   swapStack(s);
   std::string err = testing::internal::GetCapturedStderr();
-  for (const char *m :
-       {"popStack: underflow", "peekStack: underflow", "dupStack: underflow",
-        "swapStack: stack underflow"})
+  for (const char *m : {"popStack: underflow", "peekStack: underflow", "dupStack: underflow",
+                        "swapStack: stack underflow"})
     EXPECT_NE(err.find(m), std::string::npos) << m;
   // Pointers fit: the parser keeps symbols here.
   int probe = 0;
