@@ -97,9 +97,6 @@ static bool bobQuery(int n, const char *name) {
   return autotimer() == 0;
 }
 
-static int hotspotX(int fr) { return imageSlotValid(fr) ? SDL_hsx[fr] : 0; }
-static int hotspotY(int fr) { return imageSlotValid(fr) ? SDL_hsy[fr] : 0; }
-
 int xbob(int n) {
   if (!bobQuery(n, "bobX")) return -1;
   return saturatedSum(SDLbobx[n], hotspotX(SDLbobfr[n]));

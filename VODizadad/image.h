@@ -26,6 +26,9 @@ inline bool imageSlotValid(int n) { return n >= 0 && n < IMAGE_SLOTS; }
 // Plain / keyed picture of slot n; null when n is outside the table or the slot is empty.
 inline SDL_Surface *imagePlain(int n) { return imageSlotValid(n) ? SDLimage[n] : nullptr; }
 inline SDL_Surface *imageKeyed(int n) { return imageSlotValid(n) ? SDLimageCC[n] : nullptr; }
+// Hotspot of slot n; (0, 0) for a number outside the table.
+inline int hotspotX(int n) { return imageSlotValid(n) ? SDL_hsx[n] : 0; }
+inline int hotspotY(int n) { return imageSlotValid(n) ? SDL_hsy[n] : 0; }
 
 // Store new surfaces in slot n, releasing the old ones that are not kept
 // (passing the slot's current surface keeps it).  Both null empties the slot.

@@ -92,9 +92,6 @@ static bool spriteQuery(int n, const char *name) {
   return autotimer() == 0;
 }
 
-static int hotspotX(int fr) { return imageSlotValid(fr) ? SDL_hsx[fr] : 0; }
-static int hotspotY(int fr) { return imageSlotValid(fr) ? SDL_hsy[fr] : 0; }
-
 int xsprite(int n) {
   if (!spriteQuery(n, "spriteX")) return -1;
   return saturatedSum(SDLspritex[n], hotspotX(SDLspritefr[n]));
