@@ -257,11 +257,12 @@ bool learnPure(Node *n);
   return learnPure(n);
 }
 
-// An index list: items joined by OpComma, the count last.
+// An index list: the items joined by OpComma (the parser nests them to the
+// left), the count last.
 bool pureList(Node *list) {
   for (; list; list = list->right) {
     if (list->op != OpComma) return pure(list);
-    if (list->left && !pure(list->left)) return false;
+    if (list->left && !pureList(list->left)) return false;
   }
   return true;
 }
