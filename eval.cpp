@@ -42,7 +42,7 @@ inline bool isNumeric(int type) { return type == DATA_NUMBER || type == DATA_OBJ
 
 inline Number popNum() { return popNumber(); }
 
-inline int32_t toInt(Number n) { return numberToInt(n); }
+[[gnu::always_inline]] inline int32_t toInt(Number n) { return numberToInt(n); }
 
 inline int32_t popInt() { return toInt(popNum()); }
 
@@ -57,12 +57,14 @@ inline void pushNum(Number n) { pushNumber(n); }
 // What the walker learns of a node the first time it needs it and keeps in
 // node->known: a tree does not change once its statement is complete.
 enum Known : uint8_t {
-  KNOWN_SLOT = 1,       // node->slot holds value.symbol's slot
-  KNOWN_LOCAL = 2,      // ... counted from localstart
-  KNOWN_INDEX = 4,      // whether the index list is one plain index
-  KNOWN_ONE_INDEX = 8,  // ... it is
-  KNOWN_PURE = 16,      // whether evaluating the subtree can run code or change a variable
-  KNOWN_PURE_YES = 32,  // ... it cannot
+  KNOWN_SLOT = 1,         // node->slot holds value.symbol's slot
+  KNOWN_LOCAL = 2,        // ... counted from localstart
+  KNOWN_INDEX = 4,        // whether the index list is one plain index
+  KNOWN_ONE_INDEX = 8,    // ... it is
+  KNOWN_PURE = 16,        // whether evaluating the subtree can run code or change a variable
+  KNOWN_PURE_YES = 32,    // ... it cannot
+  KNOWN_BLOCK = 64,       // whether a sequence node is a block of one statement
+  KNOWN_BLOCK_ONE = 128,  // ... it is
 };
 
 [[gnu::noinline]] void learnSlot(Node *n) {
@@ -350,7 +352,7 @@ bool addGivesNumber(Node *n) { return pure(n->left) && givesNumber(n->right); }
 }
 
 // The one-dimensional static array an element node names, or null.
-inline Array *vectorOf(Node *n) {
+[[gnu::always_inline]] inline Array *vectorOf(Node *n) {
   int index = nodeSlot(n);
   if (index < 0 || index >= STACK_SIZE) return nullptr;
   Variant *v = follow(&stack[index]);
@@ -360,7 +362,7 @@ inline Array *vectorOf(Node *n) {
   return a;
 }
 
-inline Variant *vectorCell(Array *a, Number at) {
+[[gnu::always_inline]] inline Variant *vectorCell(Array *a, Number at) {
   int32_t i = toInt(at);
   if (i < a->lower[0] || i > a->upper[0]) return nullptr;
   return &arrayElements(a)[i - a->lower[0]];
@@ -688,6 +690,70 @@ namespace {
 
 // ---- statements that do more than a few lines ------------------------------
 
+// What eval pushes for an element of a one-index array: a reference to its
+// cell, or, for an index out of bounds, what the array unit reports and gives.
+[[gnu::always_inline]] inline void pushCell(Symbol *s, Variant *cell, Number at) {
+  if (!cell) {
+    pushNum(at);
+    pushNum(1);
+    getArrayElement(s);
+    return;
+  }
+  if (tos >= stackMax) {
+    ePrintf(2, "copyStackItem: stack overflow");
+    return;
+  }
+  Variant *v = &stack[++tos];
+  v->datatype = DATA_REFERENCE;
+  v->value.ref = cell;
+}
+
+// The cell of a variable or of an element read with a pure index, when it
+// holds a number: the caller copies the value as it lies.  Otherwise null,
+// and the operand is on the stack exactly as eval would have left it.
+[[gnu::always_inline]] inline Variant *numberPlace(Node *n) {
+  if (n->op == OpArrayGet) {
+    Node *ix = singleIndex(n);
+    Array *a;
+    if (ix && pure(ix) && (a = vectorOf(n)) != nullptr) {
+      Number at = numberOf(ix);
+      Variant *cell = vectorCell(a, at);
+      if (cell && cell->datatype == DATA_NUMBER) return cell;
+      pushCell(n->value.symbol, cell, at);
+      return nullptr;
+    }
+  } else if (n->op == OpVar) {
+    unsigned index = (unsigned)nodeSlot(n);
+    if (index < (unsigned)STACK_SIZE) {
+      Variant *v = follow(&stack[index]);
+      if (v->datatype == DATA_NUMBER) return v;
+    }
+  }
+  eval(n);
+  return nullptr;
+}
+
+// A block of one statement is a sequence node with nothing after it: run the
+// statement straight away.  The sequence node carries no line of its own, so
+// the hook sees exactly what it would have seen, and a pending flag stops the
+// statement as the sequence would have.
+[[gnu::noinline]] void learnBlock(Node *block) {
+  bool one = block->op == OpComma && !block->right && block->trace == -1 && block->left &&
+             block->left->op != OpComma;
+  block->known |= KNOWN_BLOCK | (one ? KNOWN_BLOCK_ONE : 0);
+}
+
+[[gnu::always_inline]] inline void runBlock(Node *block) {
+  if (block) {
+    if (!(block->known & KNOWN_BLOCK)) learnBlock(block);
+    if (block->known & KNOWN_BLOCK_ONE) {
+      if (!anyFlag()) eval(block->left);
+      return;
+    }
+  }
+  eval(block);
+}
+
 [[gnu::noinline]] void runPrint(Node *node) {
   int handle = 0;
   if (node->left) {
@@ -730,7 +796,7 @@ namespace {
   storeNumber(index, 0);
   while (v <= end) {
     storeNumber(index, v);
-    eval(node->right);
+    runBlock(node->right);
     if (loopMustEnd(&exitForFlag)) break;
     v = slotNumber(index) + 1;
   }
@@ -746,7 +812,7 @@ namespace {
     Number limit = end + kEpsilon;
     while (v <= limit) {
       storeNumber(index, v);
-      eval(node->right);
+      runBlock(node->right);
       if (loopMustEnd(&exitForFlag)) break;
       v = slotNumber(index) + step;
     }
@@ -754,7 +820,7 @@ namespace {
     Number limit = end - kEpsilon;
     while (v >= limit) {
       storeNumber(index, v);
-      eval(node->right);
+      runBlock(node->right);
       if (loopMustEnd(&exitForFlag)) break;
       v = slotNumber(index) + step;
     }
@@ -1321,7 +1387,28 @@ void eval(Node *node) {
       Symbol *s = node->value.symbol;
       if (ix && vectorOf(node)) {
         Number at;
-        if (givesNumber(node->right)) {
+        Node *right = node->right;
+        if ((right->op == OpVar || right->op == OpArrayGet) && pure(ix)) {
+          // The value's own cell, when it holds a number, is copied as it
+          // lies; anything else is on the stack as eval would have left it.
+          if (Variant *src = numberPlace(right)) {
+            at = numberOf(ix);
+            Array *a = vectorOf(node);
+            if (Variant *cell = a ? vectorCell(a, at) : nullptr) {
+              if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+              cell->datatype = DATA_NUMBER;
+              cell->value = src->value;
+              break;
+            }
+            pushNum(src->value.number);
+            pushNum(at);
+            pushNum(1);
+            setArrayElement(s);
+            break;
+          }
+          goto valuePushed;
+        }
+        if (givesNumber(right)) {
           Number v = numberOf(node->right);
           at = numberOf(ix);
           Array *a = vectorOf(node);
@@ -1334,6 +1421,7 @@ void eval(Node *node) {
           pushNum(v);
         } else {
           eval(node->right);
+        valuePushed:
           at = numberOf(ix);
           Array *a = vectorOf(node);
           Variant *cell = a ? vectorCell(a, at) : nullptr;
@@ -1373,20 +1461,7 @@ void eval(Node *node) {
       if (ix && (a = vectorOf(node)) != nullptr) {
         Number at = numberOf(ix);
         if (!pure(ix)) a = vectorOf(node);  // the index may have run code
-        Variant *cell = a ? vectorCell(a, at) : nullptr;
-        if (!cell) {
-          pushNum(at);
-          pushNum(1);
-          getArrayElement(s);
-          break;
-        }
-        if (tos >= stackMax) {
-          ePrintf(2, "copyStackItem: stack overflow");
-          break;
-        }
-        Variant *v = &stack[++tos];
-        v->datatype = DATA_REFERENCE;
-        v->value.ref = cell;
+        pushCell(s, a ? vectorCell(a, at) : nullptr, at);
         break;
       }
       eval(node->left);
@@ -1557,7 +1632,7 @@ void eval(Node *node) {
       Node *branch = node->left;
       if (!branch) break;
       if (numberOf(branch->left) != 0)
-        eval(branch->right);
+        runBlock(branch->right);
       else
         eval(node->right);
       break;
@@ -1568,7 +1643,7 @@ void eval(Node *node) {
     case OpWhile:
       for (;;) {
         if (numberOf(node->left) == 0) break;  // Undefined and arrays read as 0
-        eval(node->right);
+        runBlock(node->right);
         if (loopMustEnd(&exitWhileFlag)) break;
       }
       break;
