@@ -56,7 +56,7 @@ inline void pushNum(Number n) { pushNumber(n); }
 
 // What the walker learns of a node the first time it needs it and keeps in
 // node->known: a tree does not change once its statement is complete.
-enum Known : uint8_t {
+enum Known : uint16_t {
   KNOWN_SLOT = 1,         // node->slot holds value.symbol's slot
   KNOWN_LOCAL = 2,        // ... counted from localstart
   KNOWN_INDEX = 4,        // whether the index list is one plain index
@@ -65,6 +65,7 @@ enum Known : uint8_t {
   KNOWN_PURE_YES = 32,    // ... it cannot
   KNOWN_BLOCK = 64,       // whether a sequence node is a block of one statement
   KNOWN_BLOCK_ONE = 128,  // ... it is
+  KNOWN_CELL = 256,       // node->cell holds a program-level variable's slot
 };
 
 [[gnu::noinline]] void learnSlot(Node *n) {
@@ -87,6 +88,27 @@ enum Known : uint8_t {
   return (n->known & KNOWN_LOCAL) ? localstart + n->slot : n->slot;
 }
 
+[[gnu::noinline]] Variant *learnCell(Node *n) {
+  int index = nodeSlot(n);
+  if (index < 0 || index >= STACK_SIZE) return nullptr;
+  if (!(n->known & KNOWN_LOCAL)) {
+    n->cell = &stack[index];
+    n->known |= KNOWN_CELL;
+  }
+  return &stack[index];
+}
+
+// &stack[nodeSlot(n)], or null for a slot outside the stack.  A program-level
+// variable's slot never moves, so its address is learnt once.
+[[gnu::always_inline]] inline Variant *varCell(Node *n) {
+  if (n->known & KNOWN_CELL) return n->cell;
+  if ((n->known & (KNOWN_SLOT | KNOWN_LOCAL)) == (KNOWN_SLOT | KNOWN_LOCAL)) {
+    unsigned index = (unsigned)(localstart + n->slot);
+    return index < (unsigned)STACK_SIZE ? &stack[index] : nullptr;
+  }
+  return learnCell(n);
+}
+
 // Type of the top item through a reference; Undefined on an empty stack.
 inline int topType() { return tos > 0 ? topTarget()->datatype : DATA_UNDEFINED; }
 
@@ -101,6 +123,19 @@ inline void storeNumber(int index, Number n) {
   if (dest->datatype == DATA_STRING) eFree(dest->value.string);
   dest->datatype = DATA_NUMBER;
   dest->value.number = n;
+}
+
+// storeNumber for a variable node's own slot.
+[[gnu::always_inline]] inline void storeVar(Node *n, Number v) {
+  Variant *cell = varCell(n);
+  if (!cell) {
+    ePrintf(2, "setStack: stack error");
+    return;
+  }
+  Variant *dest = follow(cell);
+  if (dest->datatype == DATA_STRING) eFree(dest->value.string);
+  dest->datatype = DATA_NUMBER;
+  dest->value.number = v;
 }
 
 // The value of a variable read as a number (0 when it holds neither a
@@ -305,8 +340,8 @@ bool pureList(Node *list) {
 }
 
 [[gnu::always_inline]] inline bool varHoldsNumber(Node *n) {
-  int index = nodeSlot(n);
-  return index >= 0 && index < STACK_SIZE && follow(&stack[index])->datatype == DATA_NUMBER;
+  Variant *cell = varCell(n);
+  return cell && follow(cell)->datatype == DATA_NUMBER;
 }
 
 // True when n will certainly give a Number, judged before it runs.  A "+"
@@ -353,9 +388,9 @@ bool addGivesNumber(Node *n) { return pure(n->left) && givesNumber(n->right); }
 
 // The one-dimensional static array an element node names, or null.
 [[gnu::always_inline]] inline Array *vectorOf(Node *n) {
-  int index = nodeSlot(n);
-  if (index < 0 || index >= STACK_SIZE) return nullptr;
-  Variant *v = follow(&stack[index]);
+  Variant *v = varCell(n);
+  if (!v) return nullptr;
+  v = follow(v);
   if (v->datatype != DATA_ARRAY) return nullptr;
   Array *a = v->value.array;
   if (!a || a->isDynamic || a->indexes != 1) return nullptr;
@@ -374,9 +409,8 @@ bool addGivesNumber(Node *n) { return pure(n->left) && givesNumber(n->right); }
 [[gnu::always_inline]] inline Number numberOf(Node *n) {
   if (n->op == OpFloat) return n->value.fValue;
   if (n->op == OpVar) {
-    unsigned index = (unsigned)nodeSlot(n);
-    if (index < (unsigned)STACK_SIZE) {
-      Variant *v = follow(&stack[index]);
+    if (Variant *v = varCell(n)) {
+      v = follow(v);
       if (v->datatype == DATA_NUMBER) return v->value.number;
     }
   }
@@ -395,9 +429,8 @@ inline bool leafNumberNow(Node *n, Number *r) {
     return true;
   }
   if (n->op == OpVar) {
-    int index = nodeSlot(n);
-    if (index >= 0 && index < STACK_SIZE) {
-      Variant *v = follow(&stack[index]);
+    if (Variant *v = varCell(n)) {
+      v = follow(v);
       if (v->datatype == DATA_NUMBER) {
         *r = v->value.number;
         return true;
@@ -631,7 +664,144 @@ Number formVector(Node *n) {
   return 0;
 }
 
+// ---- pure trees computed on the guess that every value is a number -------
+//
+// A pure tree (see pure()) runs no code and changes nothing, so it can be
+// computed once on the guess that each leaf holds a number and each operator
+// meets no special case; the first thing that would need a report, a text or
+// a conversion gives up instead (specFailed), having done nothing that shows,
+// and the caller takes the general road from the start.  So the guess costs
+// no checks beforehand, and its results are those of the general road.
+
+bool specFailed = false;  // the last specNumber gave up: its result is meaningless
+
+[[gnu::noinline, gnu::cold]] Number specGiveUp() {
+  specFailed = true;
+  return 0;
+}
+
+Number specNumber(Node *n);
+
+// Leaves inline, everything else through specNumber.
+[[gnu::always_inline]] inline Number specOperand(Node *n) {
+  if (n->op == OpFloat) return n->value.fValue;
+  if (n->op == OpVar) {
+    if (Variant *v = varCell(n)) {
+      v = follow(v);
+      if (v->datatype == DATA_NUMBER) return v->value.number;
+    }
+    return specGiveUp();
+  }
+  return specNumber(n);
+}
+
+Number specNumber(Node *n) {
+  switch (n->op) {
+    case OpFloat:
+      return n->value.fValue;
+    case OpInt:
+      return n->value.iValue;
+    case OpVar:
+      return specOperand(n);
+    case OpConstGet: {
+      int index = n->value.symbol->stackPos;
+      if (index >= 0 && index < STACK_SIZE && stack[index].datatype == DATA_NUMBER)
+        return stack[index].value.number;
+      return specGiveUp();
+    }
+    case OpArrayGet: {
+      Node *ix = singleIndex(n);
+      Array *a;
+      if (!ix || (a = vectorOf(n)) == nullptr) return specGiveUp();
+      Number at = specOperand(ix);
+      Variant *cell = vectorCell(a, at);
+      if (cell && cell->datatype == DATA_NUMBER) return cell->value.number;
+      return specGiveUp();
+    }
+    case OpAdd: {
+      Number l = specOperand(n->left);
+      return l + specOperand(n->right);
+    }
+    case OpSub: {
+      Number l = specOperand(n->left);
+      return l - specOperand(n->right);
+    }
+    case OpMul: {
+      Number l = specOperand(n->left);
+      return l * specOperand(n->right);
+    }
+    case OpDiv: {
+      Number l = specOperand(n->left);
+      Number r = specOperand(n->right);
+      if (r == 0) return specGiveUp();
+      return l / r;
+    }
+    case OpIDiv: {
+      Number l = specOperand(n->left);
+      Number r = specOperand(n->right);
+      if (r == 0) return specGiveUp();
+      return floor((double)(l / r));
+    }
+    case OpMod: {
+      int32_t l = toInt(specOperand(n->left));
+      int32_t r = toInt(specOperand(n->right));
+      if (r == 0) return specGiveUp();
+      if (r == -1) return 0;  // also keeps INT32_MIN % -1 from trapping
+      return l % r;
+    }
+    case OpPower: {
+      Number l = specOperand(n->left);
+      return pow((double)l, (double)specOperand(n->right));
+    }
+    case OpCmp: {
+      Number l = specOperand(n->left);
+      Number r = specOperand(n->right);
+      bool ok;
+      bool result = cmpNumbers(n->value.iValue, l, r, &ok);
+      if (!ok) return specGiveUp();
+      return result ? 1 : 0;
+    }
+    case OpNegate:
+      return -specOperand(n->left);
+    case OpNot:
+      return specOperand(n->left) == 0 ? 1 : 0;
+    case OpAnd:
+      if (specOperand(n->left) == 0) return 0;
+      return specOperand(n->right) != 0 ? 1 : 0;
+    case OpOr:
+      if (specOperand(n->left) != 0) return 1;
+      return specOperand(n->right) != 0 ? 1 : 0;
+    case OpXor: {
+      int32_t l = toInt(specOperand(n->left));
+      return l ^ toInt(specOperand(n->right));
+    }
+    case OpOrBits: {
+      int32_t l = toInt(specOperand(n->left));
+      return l | toInt(specOperand(n->right));
+    }
+    default:
+      return specGiveUp();
+  }
+}
+
+NumberForm chooseClassicForm(Node *n);
+
+// The form of a pure tree: the guess first; a tree whose guess fails once
+// keeps to its classic form from then on.
+Number formSpec(Node *n) {
+  Number v = specNumber(n);
+  if (!specFailed) return v;
+  specFailed = false;
+  n->number = chooseClassicForm(n);
+  return n->number(n);
+}
+
 NumberForm chooseNumberForm(Node *n) {
+  if (!isLeaf(n) && pure(n)) return formSpec;
+  return chooseClassicForm(n);
+}
+
+NumberForm chooseClassicForm(Node *n) {
   switch (n->op) {
     case OpFloat:
       return formFloat;
@@ -723,9 +893,8 @@ namespace {
       return nullptr;
     }
   } else if (n->op == OpVar) {
-    unsigned index = (unsigned)nodeSlot(n);
-    if (index < (unsigned)STACK_SIZE) {
-      Variant *v = follow(&stack[index]);
+    if (Variant *v = varCell(n)) {
+      v = follow(v);
       if (v->datatype == DATA_NUMBER) return v;
     }
   }
@@ -1366,6 +1535,14 @@ void eval(Node *node) {
 
     // Assignment and arrays.
     case OpAssign:
+      if (!isLeaf(node->right) && pure(node->right)) {
+        Number v = specNumber(node->right);
+        if (!specFailed) {
+          storeVar(node, v);
+          break;
+        }
+        specFailed = false;
+      }
       if (givesNumber(node->right)) {
         Number v;
         if (node->right->op == OpAdd) {  // already known to add numbers
@@ -1375,7 +1552,7 @@ void eval(Node *node) {
         } else {
           v = numberOf(node->right);
         }
-        storeNumber(nodeSlot(node), v);
+        storeVar(node, v);
         break;
       }
       if (appendInPlace(node)) break;
