@@ -238,6 +238,25 @@ inline bool anyFlag() {
   return exitForFlag | exitRoutineFlag | exitDoFlag | exitWhileFlag | continueFlag;
 }
 
+// The per-statement hook: every node entered as a statement records its line
+// and gives the step debugger its turn, before it runs.
+[[gnu::always_inline]] inline void enterNode(const Node *node) {
+  if (node->trace != -1) {
+    runLineId = node->trace;
+    if (debug == 1 && !nodebug) screendebug();
+  }
+}
+
+// The walker's switch, for a node whose hook has run.
+void evalEntered(Node *node);
+
+// eval, inline for the walker's own calls.
+[[gnu::always_inline]] inline void evalIn(Node *node) {
+  if (!node) return;
+  enterNode(node);
+  evalEntered(node);
+}
+
 // ---- numbers without the stack ---------------------------------------------
 //
 // Where an opcode pops an operand as a number, the operand's value can be
@@ -456,7 +475,7 @@ inline bool leafNumberNow(Node *n, Number *r) {
     *r = numberOf(right);
     *l = numberOf(left);
   } else {
-    eval(left);
+    evalIn(left);
     *r = numberOf(right);
     *l = popNum();
   }
@@ -544,7 +563,7 @@ Number evalNumberSlow(Node *node) {
     default:
       break;
   }
-  eval(node);
+  evalIn(node);
   return popNum();
 }
 
@@ -761,7 +780,7 @@ namespace {
       if (v->datatype == DATA_NUMBER) return v;
     }
   }
-  eval(n);
+  evalIn(n);
   return nullptr;
 }
 
@@ -769,6 +788,34 @@ namespace {
 // statement straight away.  The sequence node carries no line of its own, so
 // the hook sees exactly what it would have seen, and a pending flag stops the
 // statement as the sequence would have.
+// v = <number> on a variable, when the value will certainly be a Number;
+// false, with nothing evaluated, otherwise.
+[[gnu::always_inline]] inline bool assignNumber(Node *node) {
+  Node *right = node->right;
+  if (!givesNumber(right)) return false;
+  Number v;
+  if (right->op == OpAdd) {  // already known to add numbers
+    Number l, r;
+    operands(right, &l, &r);
+    v = l + r;
+  } else {
+    v = numberOf(right);
+  }
+  storeVar(node, v);
+  return true;
+}
+
+// One statement of a sequence: a number assignment runs here, without a
+// call into the walker.
+[[gnu::always_inline]] inline void runStatement(Node *node) {
+  if (node->op == OpAssign) {
+    enterNode(node);
+    if (!assignNumber(node)) evalEntered(node);
+    return;
+  }
+  evalIn(node);
+}
+
 [[gnu::noinline]] void learnBlock(Node *block) {
   bool one = block->op == OpComma && !block->right && block->trace == -1 && block->left &&
              block->left->op != OpComma;
@@ -779,17 +826,17 @@ namespace {
   if (block) {
     if (!(block->known & KNOWN_BLOCK)) learnBlock(block);
     if (block->known & KNOWN_BLOCK_ONE) {
-      if (!anyFlag()) eval(block->left);
+      if (!anyFlag()) runStatement(block->left);
       return;
     }
   }
-  eval(block);
+  evalIn(block);
 }
 
 [[gnu::noinline]] void runPrint(Node *node) {
   int handle = 0;
   if (node->left) {
-    eval(node->left);
+    evalIn(node->left);
     handle = popInt();
   }
   Node *item = node->right;
@@ -802,7 +849,7 @@ namespace {
   }
   for (; item; item = item->right) {
     if (item->left) {
-      eval(item->left);
+      evalIn(item->left);
       char *text = popString();
       if (handle)
         filePrintString(handle, text);
@@ -822,7 +869,7 @@ namespace {
 
 [[gnu::noinline]] void runFor(Node *node) {
   int index = slotOf(node->value.symbol);
-  eval(node->left);
+  evalIn(node->left);
   Number end = popNum();
   Number v = popNum();
   storeNumber(index, 0);
@@ -836,7 +883,7 @@ namespace {
 
 [[gnu::noinline]] void runForStep(Node *node) {
   int index = slotOf(node->value.symbol);
-  eval(node->left);
+  evalIn(node->left);
   Number step = popNum();
   Number end = popNum();
   Number v = popNum();
@@ -878,7 +925,7 @@ Array *eachArray(Symbol *s) {
   for (int i = 0; (a = eachArray(arraySymbol)) != nullptr; i++) {
     if (!getDynamicKey(a, i)) break;
     assignTop(index);
-    eval(node->right);
+    evalIn(node->right);
     if (loopMustEnd(&exitForFlag)) break;
   }
 }
@@ -900,7 +947,7 @@ void untestable(int base, const char *message) {
         pushNum(1);
         break;
       case OpCaseCmp: {
-        eval(test->left);
+        evalIn(test->left);
         if (tos != base + 1) {  // the operand pushed nothing (reported)
           untestable(base, nullptr);
           break;
@@ -915,7 +962,7 @@ void untestable(int base, const char *message) {
         break;
       }
       case OpCaseRange: {
-        eval(test->left);
+        evalIn(test->left);
         if (tos != base + 2) {
           untestable(base, nullptr);
           break;
@@ -950,7 +997,7 @@ void untestable(int base, const char *message) {
 
 [[gnu::noinline]] void runSelect(Node *node) {
   int entry = tos;
-  eval(node->left);
+  evalIn(node->left);
   if (tos <= entry) return;  // nothing to select on (already reported)
   Variant *v = topTarget();
   if (v->datatype == DATA_NUMBER) {
@@ -968,7 +1015,7 @@ void untestable(int base, const char *message) {
     if (!pair) continue;
     runCaseTests(pair->left);
     if (popNum() != 0) {
-      eval(pair->right);
+      evalIn(pair->right);
       break;
     }
   }
@@ -977,9 +1024,9 @@ void untestable(int base, const char *message) {
 }
 
 [[gnu::noinline]] void runOpen(Node *node) {
-  eval(node->left);
+  evalIn(node->left);
   char *name = popString();
-  eval(node->right);
+  evalIn(node->right);
   int handle = popInt();
   fileOpen(name, node->value.iValue, handle);
   eFree(name);
@@ -998,7 +1045,7 @@ void untestable(int base, const char *message) {
   int index = nodeSlot(node);
   if (index < 0 || index >= STACK_SIZE || follow(&stack[index])->datatype != DATA_STRING)
     return false;
-  eval(join->right);
+  evalIn(join->right);
   if (tos <= 0) return true;  // reported by the operand
   Variant *dest = follow(&stack[index]);
   if (join->op == OpAdd && topTarget()->datatype != DATA_STRING) {
@@ -1045,7 +1092,7 @@ void untestable(int base, const char *message) {
 }
 
 [[gnu::noinline]] void runConstSet(Node *node) {
-  eval(node->left);
+  evalIn(node->left);
   if (tos <= 0) return;
   int index = node->value.symbol->stackPos;
   Variant *top = &stack[tos];
@@ -1297,15 +1344,6 @@ void resetEval() {
 
 namespace {
 
-// The per-statement hook: every node entered as a statement records its line
-// and gives the step debugger its turn, before it runs.
-inline void enterNode(const Node *node) {
-  if (node->trace != -1) {
-    runLineId = node->trace;
-    if (debug == 1 && !nodebug) screendebug();
-  }
-}
-
 // Sequences waiting for their left part to finish.  The deferred main-level
 // code is a chain growing to the left, as long as the program, so its depth
 // lives here rather than on the C stack; short chains stay in the local room.
@@ -1352,7 +1390,7 @@ struct WaitingSequences {
         node = left;
         continue;
       } else if (left) {
-        eval(left);
+        evalIn(left);
       }
     }
     if (!finished) {
@@ -1361,7 +1399,7 @@ struct WaitingSequences {
         resumed = false;
         continue;
       }
-      if (node) eval(node);
+      if (node) evalIn(node);
     }
     if (waiting.count == 0) return;
     node = waiting.items[--waiting.count];
@@ -1371,10 +1409,11 @@ struct WaitingSequences {
 
 }  // namespace
 
-void eval(Node *node) {
-  if (!node) return;
-  enterNode(node);
+void eval(Node *node) { evalIn(node); }
 
+namespace {
+
+void evalEntered(Node *node) {
   switch (node->op) {
     // Literals and names.
     case OpFloat:
@@ -1398,20 +1437,9 @@ void eval(Node *node) {
 
     // Assignment and arrays.
     case OpAssign:
-      if (givesNumber(node->right)) {
-        Number v;
-        if (node->right->op == OpAdd) {  // already known to add numbers
-          Number l, r;
-          operands(node->right, &l, &r);
-          v = l + r;
-        } else {
-          v = numberOf(node->right);
-        }
-        storeVar(node, v);
-        break;
-      }
+      if (assignNumber(node)) break;
       if (appendInPlace(node)) break;
-      eval(node->right);
+      evalIn(node->right);
       assignTop(nodeSlot(node));
       break;
     case OpArraySet: {
@@ -1452,7 +1480,7 @@ void eval(Node *node) {
           }
           pushNum(v);
         } else {
-          eval(node->right);
+          evalIn(node->right);
         valuePushed:
           at = numberOf(ix);
           Array *a = vectorOf(node);
@@ -1481,8 +1509,8 @@ void eval(Node *node) {
         setArrayElement(s);
         break;
       }
-      eval(node->right);
-      eval(node->left);
+      evalIn(node->right);
+      evalIn(node->left);
       setArrayElement(s);
       break;
     }
@@ -1496,7 +1524,7 @@ void eval(Node *node) {
         pushCell(s, a ? vectorCell(a, at) : nullptr, at);
         break;
       }
-      eval(node->left);
+      evalIn(node->left);
       getArrayElement(s);
       break;
     }
@@ -1504,12 +1532,12 @@ void eval(Node *node) {
       pushArray(node->value.symbol);
       break;
     case OpIn:
-      eval(node->left);
+      evalIn(node->left);
       pushNum(inArray(node->value.symbol));
       break;
     case OpInitArray:
       if (node->left) {
-        eval(node->left);
+        evalIn(node->left);
         createStaticArray(node->value.symbol);
       } else {
         createDynamicArray(node->value.symbol);
@@ -1517,7 +1545,7 @@ void eval(Node *node) {
       break;
     case OpErase:
       if (node->left) {
-        eval(node->left);
+        evalIn(node->left);
         eraseArrayElement(node->value.symbol);
       } else {
         eraseArray(node->value.symbol);
@@ -1533,9 +1561,9 @@ void eval(Node *node) {
         pushNum(l + r);
         break;
       }
-      eval(node->left);
+      evalIn(node->left);
       if (!leafNumberNow(right, &r)) {
-        eval(right);
+        evalIn(right);
         if (tos > 0 && topTarget()->datatype == DATA_STRING) {
           basConcat();
           break;
@@ -1574,7 +1602,7 @@ void eval(Node *node) {
     case OpShl:
     case OpShr: {
       // The left operand's type matters, so it goes on the stack first.
-      eval(node->left);
+      evalIn(node->left);
       Number r;
       if (!leafNumberNow(node->right, &r)) r = numberOf(node->right);
       if (node->op == OpMod)
@@ -1593,8 +1621,8 @@ void eval(Node *node) {
       pushNum(-numberOf(node->left));
       break;
     case OpConcat:
-      eval(node->left);
-      eval(node->right);
+      evalIn(node->left);
+      evalIn(node->right);
       basConcat();
       break;
 
@@ -1629,13 +1657,13 @@ void eval(Node *node) {
         pushNum(compareNumbers(node->value.iValue, l, r));
         break;
       }
-      eval(node->left);
+      evalIn(node->left);
       if (leafNumberNow(right, &r)) {
         l = popNum();
         pushNum(compareNumbers(node->value.iValue, l, r));
         break;
       }
-      eval(right);
+      evalIn(right);
       runCmp(node->value.iValue);
       break;
     }
@@ -1651,11 +1679,11 @@ void eval(Node *node) {
           runSequence(node);
           break;
         }
-        if (left) eval(left);
+        if (left) runStatement(left);
         node = node->right;
         if (!node) break;
         if (node->op != OpComma) {
-          eval(node);
+          runStatement(node);
           break;
         }
       }
@@ -1666,7 +1694,7 @@ void eval(Node *node) {
       if (numberOf(branch->left) != 0)
         runBlock(branch->right);
       else
-        eval(node->right);
+        evalIn(node->right);
       break;
     }
     case OpIfTrue:
@@ -1681,8 +1709,8 @@ void eval(Node *node) {
       break;
     case OpDo:
       for (;;) {
-        eval(node->left);
-        eval(node->right);
+        evalIn(node->left);
+        evalIn(node->right);
         if (loopMustEnd(&exitDoFlag)) break;
       }
       break;
@@ -1732,7 +1760,7 @@ void eval(Node *node) {
       break;
     case OpClose:
       if (node->left) {
-        eval(node->left);
+        evalIn(node->left);
         fileClose(popInt());
       } else {
         fileCloseAll();
@@ -1740,7 +1768,7 @@ void eval(Node *node) {
       break;
     case OpInput:
       if (node->value.iValue == 1) {
-        eval(node->left);
+        evalIn(node->left);
         char *line = fileLineInput(popInt());
         pushOwnedString(line ? line : eCopyString(""));
       } else {
@@ -1758,7 +1786,7 @@ void eval(Node *node) {
     case OpBuiltinCall: {
       int entryTos = tos;  // the arguments are what the list pushes above this
       pushCreateStack(0);
-      eval(node->left);
+      evalIn(node->left);
       Symbol *s = node->value.symbol;
       if (!s || !s->builtin) {
         ePrintf(2, "builtin pointer is null");
@@ -1774,11 +1802,11 @@ void eval(Node *node) {
     }
     case OpMethod:
     case OpMethodCall: {
-      eval(node->left);
+      evalIn(node->left);
       int handle = popInt();  // anything that is not a number reads as 0
       int base = tos;
       pushCreateStack(0);
-      eval(node->right);
+      evalIn(node->right);
       argCount = tos - base;
       resolveMethod(handle, node->value.string);
       // A method that could not run still leaves exactly one result.
@@ -1794,7 +1822,7 @@ void eval(Node *node) {
       const char *name = node->left ? node->left->value.string : nullptr;
       int entryTos = tos;
       pushCreateStack(0);
-      eval(node->right);
+      evalIn(node->right);
       me = 0;
       argCount = tos - entryTos;
       if (klass && name) runMethod(klass->klass, name);
@@ -1809,7 +1837,7 @@ void eval(Node *node) {
       Symbol *klass = node->value.symbol;
       int entryTos = tos;
       pushCreateStack(0);
-      eval(node->left);
+      evalIn(node->left);
       argCount = tos - entryTos;
       if (klass) runMethod(klass->klass, "new");
       while (tos > entryTos + 1) dropTos();
@@ -1825,11 +1853,11 @@ void eval(Node *node) {
       break;
     }
     case OpDelete:
-      eval(node->left);
+      evalIn(node->left);
       runDestructor(popInt(), OpDelete);
       break;
     case OpDestroy:
-      eval(node->left);
+      evalIn(node->left);
       runDestructor(popInt(), OpDestroy);
       break;
     case OpReturnValue:
@@ -1837,13 +1865,13 @@ void eval(Node *node) {
         Number v = numberOf(node->left);
         storeNumber(localstart - 1, v);
       } else {
-        eval(node->left);
+        evalIn(node->left);
         assignTop(localstart - 1);
       }
       exitRoutineFlag = 1;
       break;
     case OpReturnSetValue:
-      eval(node->left);
+      evalIn(node->left);
       setStack(localstart - 1);
       break;
 
@@ -1857,3 +1885,5 @@ void eval(Node *node) {
       break;
   }
 }
+
+}  // namespace
