@@ -363,6 +363,14 @@ bool pureList(Node *list) {
   return cell && follow(cell)->datatype == DATA_NUMBER;
 }
 
+// The value cell of a variable node that holds a Number right now, or null.
+[[gnu::always_inline]] inline Variant *numberCellNow(Node *n) {
+  Variant *cell = varCell(n);
+  if (!cell) return nullptr;
+  cell = follow(cell);
+  return cell->datatype == DATA_NUMBER ? cell : nullptr;
+}
+
 // True when n will certainly give a Number, judged before it runs.  A "+"
 // gives a Number when its right operand does and its left operand cannot
 // change that operand's type first.
@@ -615,8 +623,15 @@ Number formAddNumber(Node *n) {
   return l + numberOf(n->right);
 }
 
-// "+" that adds only while its pure right operand gives a Number.
+// "+" that adds only while its pure right operand gives a Number.  A
+// variable there is looked at once: the pure left operand cannot change it.
 Number formAdd(Node *n) {
+  if (n->right->op == OpVar) {
+    Variant *r = numberCellNow(n->right);
+    if (!r) return evalNumberSlow(n);
+    Number l = numberOf(n->left);
+    return l + r->value.number;
+  }
   if (!givesNumber(n->right)) return evalNumberSlow(n);
   Number l = numberOf(n->left);
   return l + numberOf(n->right);
@@ -628,6 +643,12 @@ Number formCmpNumber(Node *n) {
 }
 
 Number formCmp(Node *n) {
+  if (n->right->op == OpVar) {
+    Variant *r = numberCellNow(n->right);
+    if (!r) return evalNumberSlow(n);
+    Number l = numberOf(n->left);
+    return compareNumbers(n->value.iValue, l, r->value.number);
+  }
   if (!givesNumber(n->right)) return evalNumberSlow(n);
   Number l = numberOf(n->left);
   return compareNumbers(n->value.iValue, l, numberOf(n->right));
@@ -792,6 +813,14 @@ namespace {
 // false, with nothing evaluated, otherwise.
 [[gnu::always_inline]] inline bool assignNumber(Node *node) {
   Node *right = node->right;
+  if (right->op == OpAdd && right->right->op == OpVar) {
+    // x = <pure> + y: y is looked at once (the left operand cannot change it).
+    Variant *r;
+    if (!pure(right->left) || (r = numberCellNow(right->right)) == nullptr) return false;
+    Number l = numberOf(right->left);
+    storeVar(node, l + r->value.number);
+    return true;
+  }
   if (!givesNumber(right)) return false;
   Number v;
   if (right->op == OpAdd) {  // already known to add numbers
