@@ -57,15 +57,16 @@ inline void pushNum(Number n) { pushNumber(n); }
 // What the walker learns of a node the first time it needs it and keeps in
 // node->known: a tree does not change once its statement is complete.
 enum Known : uint16_t {
-  KNOWN_SLOT = 1,         // node->slot holds value.symbol's slot
-  KNOWN_LOCAL = 2,        // ... counted from localstart
-  KNOWN_INDEX = 4,        // whether the index list is one plain index
-  KNOWN_ONE_INDEX = 8,    // ... it is
-  KNOWN_PURE = 16,        // whether evaluating the subtree can run code or change a variable
-  KNOWN_PURE_YES = 32,    // ... it cannot
-  KNOWN_BLOCK = 64,       // whether a sequence node is a block of one statement
-  KNOWN_BLOCK_ONE = 128,  // ... it is
-  KNOWN_CELL = 256,       // node->cell holds a program-level variable's slot
+  KNOWN_SLOT = 1,           // node->slot holds value.symbol's slot
+  KNOWN_LOCAL = 2,          // ... counted from localstart
+  KNOWN_INDEX = 4,          // whether the index list is one plain index
+  KNOWN_ONE_INDEX = 8,      // ... it is
+  KNOWN_PURE = 16,          // whether evaluating the subtree can run code or change a variable
+  KNOWN_PURE_YES = 32,      // ... it cannot
+  KNOWN_BLOCK = 64,         // whether a loop or branch body is a sequence node with no line
+  KNOWN_BLOCK_PLAIN = 128,  // ... it is (its hook does nothing: it runs in place)
+  KNOWN_CELL = 256,         // node->cell holds a program-level variable's slot
+  KNOWN_BLOCK_ONE = 512,    // a plain body of one statement
 };
 
 [[gnu::noinline]] void learnSlot(Node *n) {
@@ -805,10 +806,9 @@ namespace {
   return nullptr;
 }
 
-// A block of one statement is a sequence node with nothing after it: run the
-// statement straight away.  The sequence node carries no line of its own, so
-// the hook sees exactly what it would have seen, and a pending flag stops the
-// statement as the sequence would have.
+// A loop or branch body that is a sequence node with no line of its own runs
+// its chain in place: the hook would have done nothing for the sequence node,
+// and each statement has its own turn as before.
 // v = <number> on a variable, when the value will certainly be a Number;
 // false, with nothing evaluated, otherwise.
 [[gnu::always_inline]] inline bool assignNumber(Node *node) {
@@ -845,10 +845,32 @@ namespace {
   evalIn(node);
 }
 
+void runSequence(Node *node);
+
+// A sequence node's run: the statements of a right-leaning chain loop here;
+// the first left part that is a sequence itself hands over the rest.
+[[gnu::always_inline]] inline void runChain(Node *node) {
+  for (;;) {
+    if (anyFlag()) break;
+    Node *left = node->left;
+    if (left && left->op == OpComma) {
+      runSequence(node);
+      break;
+    }
+    if (left) runStatement(left);
+    node = node->right;
+    if (!node) break;
+    if (node->op != OpComma) {
+      runStatement(node);
+      break;
+    }
+  }
+}
+
 [[gnu::noinline]] void learnBlock(Node *block) {
-  bool one = block->op == OpComma && !block->right && block->trace == -1 && block->left &&
-             block->left->op != OpComma;
-  block->known |= KNOWN_BLOCK | (one ? KNOWN_BLOCK_ONE : 0);
+  bool plain = block->op == OpComma && block->trace == -1;
+  bool one = plain && !block->right && block->left && block->left->op != OpComma;
+  block->known |= KNOWN_BLOCK | (plain ? KNOWN_BLOCK_PLAIN : 0) | (one ? KNOWN_BLOCK_ONE : 0);
 }
 
 [[gnu::always_inline]] inline void runBlock(Node *block) {
@@ -856,6 +878,10 @@ namespace {
     if (!(block->known & KNOWN_BLOCK)) learnBlock(block);
     if (block->known & KNOWN_BLOCK_ONE) {
       if (!anyFlag()) runStatement(block->left);
+      return;
+    }
+    if (block->known & KNOWN_BLOCK_PLAIN) {
+      runChain(block);
       return;
     }
   }
@@ -1699,23 +1725,7 @@ void evalEntered(Node *node) {
 
     // Sequences and control flow.
     case OpComma:
-      // A run of statements whose left parts are plain statements loops here;
-      // the first left part that is a sequence itself hands over the rest.
-      for (;;) {
-        if (anyFlag()) break;
-        Node *left = node->left;
-        if (left && left->op == OpComma) {
-          runSequence(node);
-          break;
-        }
-        if (left) runStatement(left);
-        node = node->right;
-        if (!node) break;
-        if (node->op != OpComma) {
-          runStatement(node);
-          break;
-        }
-      }
+      runChain(node);
       break;
     case OpIf: {
       Node *branch = node->left;
