@@ -834,15 +834,28 @@ namespace {
   return true;
 }
 
+void runArraySet(Node *node);
+void runIf(Node *node);
+
 // One statement of a sequence: a number assignment runs here, without a
 // call into the walker.
 [[gnu::always_inline]] inline void runStatement(Node *node) {
-  if (node->op == OpAssign) {
-    enterNode(node);
-    if (!assignNumber(node)) evalEntered(node);
-    return;
+  switch (node->op) {
+    case OpAssign:
+      enterNode(node);
+      if (!assignNumber(node)) evalEntered(node);
+      return;
+    case OpArraySet:
+      enterNode(node);
+      runArraySet(node);
+      return;
+    case OpIf:
+      enterNode(node);
+      runIf(node);
+      return;
+    default:
+      evalIn(node);
   }
-  evalIn(node);
 }
 
 void runSequence(Node *node);
@@ -886,6 +899,89 @@ void runSequence(Node *node);
     }
   }
   evalIn(block);
+}
+
+[[gnu::noinline]] void runIf(Node *node) {
+  Node *branch = node->left;
+  if (!branch) return;
+  if (numberOf(branch->left) != 0)
+    runBlock(branch->right);
+  else
+    runBlock(node->right);
+}
+
+// a[i] = v: one-index arrays in place, anything else through the array unit.
+[[gnu::noinline]] void runArraySet(Node *node) {
+  Node *ix = singleIndex(node);
+  Symbol *s = node->value.symbol;
+  if (ix && vectorOf(node)) {
+    Number at;
+    Node *right = node->right;
+    if ((right->op == OpVar || right->op == OpArrayGet) && pure(ix)) {
+      // The value's own cell, when it holds a number, is copied as it
+      // lies; anything else is on the stack as eval would have left it.
+      if (Variant *src = numberPlace(right)) {
+        at = numberOf(ix);
+        Array *a = vectorOf(node);
+        if (Variant *cell = a ? vectorCell(a, at) : nullptr) {
+          if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+          cell->datatype = DATA_NUMBER;
+          cell->value = src->value;
+          return;
+        }
+        pushNum(src->value.number);
+        pushNum(at);
+        pushNum(1);
+        setArrayElement(s);
+        return;
+      }
+      goto valuePushed;
+    }
+    if (givesNumber(right)) {
+      Number v = numberOf(node->right);
+      at = numberOf(ix);
+      Array *a = vectorOf(node);
+      if (Variant *cell = a ? vectorCell(a, at) : nullptr) {
+        if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+        cell->datatype = DATA_NUMBER;
+        cell->value.number = v;
+        return;
+      }
+      pushNum(v);
+    } else {
+      evalIn(node->right);
+    valuePushed:
+      at = numberOf(ix);
+      Array *a = vectorOf(node);
+      Variant *cell = a ? vectorCell(a, at) : nullptr;
+      int type = tos > 0 ? topTarget()->datatype : DATA_UNDEFINED;
+      if (cell && type == DATA_NUMBER) {
+        Number v = topTarget()->value.number;
+        tos--;
+        if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+        cell->datatype = DATA_NUMBER;
+        cell->value.number = v;
+        return;
+      }
+      if (cell && type == DATA_STRING) {
+        char *text = popString();  // taken over, or copied through a reference
+        if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+        cell->datatype = DATA_STRING;
+        cell->value.string = text;
+        return;
+      }
+    }
+    // Anything else: the array unit stores or reports, from the value and
+    // the index list as the tree would have pushed them.
+    pushNum(at);
+    pushNum(1);
+    setArrayElement(s);
+    return;
+  }
+  evalIn(node->right);
+  evalIn(node->left);
+  setArrayElement(s);
+  return;
 }
 
 [[gnu::noinline]] void runPrint(Node *node) {
@@ -1497,78 +1593,9 @@ void evalEntered(Node *node) {
       evalIn(node->right);
       assignTop(nodeSlot(node));
       break;
-    case OpArraySet: {
-      Node *ix = singleIndex(node);
-      Symbol *s = node->value.symbol;
-      if (ix && vectorOf(node)) {
-        Number at;
-        Node *right = node->right;
-        if ((right->op == OpVar || right->op == OpArrayGet) && pure(ix)) {
-          // The value's own cell, when it holds a number, is copied as it
-          // lies; anything else is on the stack as eval would have left it.
-          if (Variant *src = numberPlace(right)) {
-            at = numberOf(ix);
-            Array *a = vectorOf(node);
-            if (Variant *cell = a ? vectorCell(a, at) : nullptr) {
-              if (cell->datatype == DATA_STRING) eFree(cell->value.string);
-              cell->datatype = DATA_NUMBER;
-              cell->value = src->value;
-              break;
-            }
-            pushNum(src->value.number);
-            pushNum(at);
-            pushNum(1);
-            setArrayElement(s);
-            break;
-          }
-          goto valuePushed;
-        }
-        if (givesNumber(right)) {
-          Number v = numberOf(node->right);
-          at = numberOf(ix);
-          Array *a = vectorOf(node);
-          if (Variant *cell = a ? vectorCell(a, at) : nullptr) {
-            if (cell->datatype == DATA_STRING) eFree(cell->value.string);
-            cell->datatype = DATA_NUMBER;
-            cell->value.number = v;
-            break;
-          }
-          pushNum(v);
-        } else {
-          evalIn(node->right);
-        valuePushed:
-          at = numberOf(ix);
-          Array *a = vectorOf(node);
-          Variant *cell = a ? vectorCell(a, at) : nullptr;
-          int type = tos > 0 ? topTarget()->datatype : DATA_UNDEFINED;
-          if (cell && type == DATA_NUMBER) {
-            Number v = topTarget()->value.number;
-            tos--;
-            if (cell->datatype == DATA_STRING) eFree(cell->value.string);
-            cell->datatype = DATA_NUMBER;
-            cell->value.number = v;
-            break;
-          }
-          if (cell && type == DATA_STRING) {
-            char *text = popString();  // taken over, or copied through a reference
-            if (cell->datatype == DATA_STRING) eFree(cell->value.string);
-            cell->datatype = DATA_STRING;
-            cell->value.string = text;
-            break;
-          }
-        }
-        // Anything else: the array unit stores or reports, from the value and
-        // the index list as the tree would have pushed them.
-        pushNum(at);
-        pushNum(1);
-        setArrayElement(s);
-        break;
-      }
-      evalIn(node->right);
-      evalIn(node->left);
-      setArrayElement(s);
+    case OpArraySet:
+      runArraySet(node);
       break;
-    }
     case OpArrayGet: {
       Node *ix = singleIndex(node);
       Symbol *s = node->value.symbol;
@@ -1727,15 +1754,9 @@ void evalEntered(Node *node) {
     case OpComma:
       runChain(node);
       break;
-    case OpIf: {
-      Node *branch = node->left;
-      if (!branch) break;
-      if (numberOf(branch->left) != 0)
-        runBlock(branch->right);
-      else
-        evalIn(node->right);
+    case OpIf:
+      runIf(node);
       break;
-    }
     case OpIfTrue:
       ePrintf(2, "OpIfTrue: internal error");
       break;
