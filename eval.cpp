@@ -431,6 +431,21 @@ bool addGivesNumber(Node *n) { return pure(n->left) && givesNumber(n->right); }
   return &arrayElements(a)[i - a->lower[0]];
 }
 
+// vectorCell for a store: the cell a few more steps of the node's last
+// stride will reach is fetched ahead, since a loop stepping through a large
+// array by more than a few cells would otherwise wait on memory every pass.
+[[gnu::always_inline]] inline Variant *vectorCellAhead(Node *node, Array *a, Number at) {
+  int32_t i = toInt(at);
+  if (i < a->lower[0] || i > a->upper[0]) return nullptr;
+  int64_t ahead = 2 * (int64_t)i - node->lastIndex;
+  ahead += 4 * ((int64_t)i - node->lastIndex);
+  node->lastIndex = i;
+  Variant *cells = arrayElements(a);
+  if (ahead >= a->lower[0] && ahead <= a->upper[0])
+    __builtin_prefetch(&cells[ahead - a->lower[0]], 1);
+  return &cells[i - a->lower[0]];
+}
+
 // Literals and number variables inline, where the value goes straight onto
 // the floating-point stack with no call to empty it around; other nodes
 // through their own form (see learnNumberForm).
@@ -923,7 +938,7 @@ void runSequence(Node *node);
       if (Variant *src = numberPlace(right)) {
         at = numberOf(ix);
         Array *a = vectorOf(node);
-        if (Variant *cell = a ? vectorCell(a, at) : nullptr) {
+        if (Variant *cell = a ? vectorCellAhead(node, a, at) : nullptr) {
           if (cell->datatype == DATA_STRING) eFree(cell->value.string);
           cell->datatype = DATA_NUMBER;
           cell->value = src->value;
@@ -941,7 +956,7 @@ void runSequence(Node *node);
       Number v = numberOf(node->right);
       at = numberOf(ix);
       Array *a = vectorOf(node);
-      if (Variant *cell = a ? vectorCell(a, at) : nullptr) {
+      if (Variant *cell = a ? vectorCellAhead(node, a, at) : nullptr) {
         if (cell->datatype == DATA_STRING) eFree(cell->value.string);
         cell->datatype = DATA_NUMBER;
         cell->value.number = v;
