@@ -42,6 +42,13 @@ inline void openFrame(int handle) {
   createStack[++createTos] = handle;
 }
 
+// dropTos without the call.
+inline void dropSlot() {
+  if (tos <= 0) return;
+  clearSlot(&stack[tos]);
+  tos--;
+}
+
 inline void closeFrame() {
   if (state.createOverflow > 0) {
     state.createOverflow--;
@@ -73,33 +80,79 @@ void checkArgCount(Symbol *s, int given) {
   }
 }
 
+namespace {
+
+// No frame fits on the stack: the two pushes report, nothing is run, and a
+// function still leaves its one result.
+[[gnu::noinline]] void callWithoutRoom(Node *node) {
+  int returnSlot = tos + 1;
+  pushNumber(0);
+  pushNumber(0);
+  while (tos >= returnSlot) dropTos();
+  if (node->op == OpFunction) pushNumber(0);
+}
+
+// The end of a frame that is not exactly the count slot and the routine's
+// slots: a report, and the caller gets a balanced stack.
+[[gnu::noinline]] void unbalancedFrame(Symbol *routine, int countSlot) {
+  const char *name = routine ? routine->name : "?";
+  if (tos < countSlot) {
+    ePrintf(2, "callFunction: %s(): stack underflow", name);
+    dropTos();
+    return;
+  }
+  ePrintf(2, "callFunction: %s(): garbage on stack", name);
+  while (tos > countSlot) dropTos();
+  dropTos();  // the count slot
+}
+
+// Take the frame's slots off the stack: texts are freed, arrays made by the
+// routine's own locals too; arrays passed in belong to the caller.
+inline void releaseFrame(int countSlot, int given, int frameSlots) {
+  int stop = tos - frameSlots > countSlot ? tos - frameSlots : countSlot;
+  for (int i = tos; i > stop; i--) {
+    Variant *v = &stack[i];
+    if ((unsigned)(v->datatype - DATA_STRING) > (unsigned)(DATA_ARRAY - DATA_STRING)) continue;
+    if (v->datatype == DATA_STRING) {
+      eFree(v->value.string);
+      v->datatype = DATA_UNDEFINED;
+    } else if (i > countSlot + given) {
+      freeArraySlot(v);
+    }
+  }
+  if (tos > stop) tos = stop;
+}
+
+}  // namespace
+
 void callFunction(Node *node) {
   Symbol *routine = node->value.symbol;
   int returnSlot = tos + 1;
-  pushNumber(0);  // the return value
-  pushNumber(0);  // the count slot
-  int countSlot = tos;
-  if (countSlot != returnSlot + 1) {
-    // The stack is full: no frame could be built, so nothing is run.
-    while (tos >= returnSlot) dropTos();
-    if (node->op == OpFunction) pushNumber(0);
+  int countSlot = returnSlot + 1;
+  if (countSlot > stackMax) {
+    callWithoutRoom(node);
     return;
   }
+  stack[returnSlot].datatype = DATA_NUMBER;  // the return value
+  stack[returnSlot].value.number = 0;
+  stack[countSlot].datatype = DATA_NUMBER;  // the count, once the arguments are in
+  tos = countSlot;
 
   openFrame(0);
-  eval(node->left);
+  pushArguments(node->left);
   int given = tos - countSlot;
   stack[countSlot].datatype = DATA_NUMBER;
   stack[countSlot].value.number = given;
 
+  int slots = 0;
+  bool run = false;
   if (!routine) {
     ePrintf(2, "builtin pointer is null");
-  } else if (routine->forward) {
-    ePrintf(2, "%s has not been defined yet", routine->name);
+  } else {
+    if (routine->forward) ePrintf(2, "%s has not been defined yet", routine->name);
+    slots = routine->locals + routine->optargs;
+    run = true;
   }
-
-  int slots = routine ? routine->locals + routine->optargs : 0;
-  bool run = routine != nullptr;
 
   // Save the scope; a call that would pass the end of the save stack is
   // reported and not run, so deep recursion stops there.
@@ -114,30 +167,31 @@ void callFunction(Node *node) {
   }
 
   int fill = slots - given;
-  if (fill > 0 && tos + fill > stackMax) {
-    ePrintf(2, "pushNumber: stack overflow");
-    if (scopeSaved) currentScope = oldScope[oldScopeP--];
-    scopeSaved = false;
-    run = false;
-    fill = 0;
-  }
-  for (int i = 0; i < fill; i++) {
-    Variant *v = &stack[++tos];
-    v->datatype = DATA_NUMBER;
-    v->value.number = 0;
+  if (fill > 0) {
+    if (tos + fill > stackMax) {
+      ePrintf(2, "pushNumber: stack overflow");
+      if (scopeSaved) currentScope = oldScope[oldScopeP--];
+      scopeSaved = false;
+      run = false;
+    } else {
+      for (Variant *v = &stack[tos + 1], *end = v + fill; v < end; v++) {
+        v->datatype = DATA_NUMBER;
+        v->value.number = 0;
+      }
+      tos += fill;
+    }
   }
 
   int savedLocalstart = localstart;
-  int savedLine = runLineId;
   if (run) {
+    int savedLine = runLineId;
     localstart = countSlot;
     eval(routine->code);
+    // Reports after the call belong to the caller's statement again.
+    runLineId = savedLine;
   }
-  // Reports after the call belong to the caller's statement again.
-  runLineId = savedLine;
 
   if (scopeSaved) {
-    exitRoutineFlag = 0;
     currentScope = oldScope[oldScopeP];
     oldScopeP--;
     if (oldScopeP < 0) {
@@ -148,33 +202,12 @@ void callFunction(Node *node) {
   exitRoutineFlag = 0;
 
   closeFrame();
+  releaseFrame(countSlot, given, slots > given ? slots : given);
 
-  // Take the frame's slots off the stack: arrays made by the routine's own
-  // locals are freed, arrays passed in belong to the caller.
-  int frameSlots = slots > given ? slots : given;
-  int stop = tos - frameSlots > countSlot ? tos - frameSlots : countSlot;
-  for (int i = tos; i > stop; i--) {
-    Variant *v = &stack[i];
-    if (v->datatype == DATA_STRING) {
-      eFree(v->value.string);
-      v->datatype = DATA_UNDEFINED;
-    } else if (v->datatype == DATA_ARRAY && i > countSlot + given) {
-      freeArraySlot(v);
-    }
-  }
-  if (tos > stop) tos = stop;
-
-  const char *name = routine ? routine->name : "?";
-  if (tos < countSlot) {
-    ePrintf(2, "callFunction: %s(): stack underflow", name);
-    dropTos();
-  } else {
-    if (tos > countSlot) {
-      ePrintf(2, "callFunction: %s(): garbage on stack", name);
-      while (tos > countSlot) dropTos();  // leave the caller a balanced stack
-    }
-    dropTos();  // the count slot
-  }
-  if (node->op == OpFunctionCall) dropTos();
+  if (tos == countSlot)
+    dropSlot();  // the count slot
+  else
+    unbalancedFrame(routine, countSlot);
+  if (node->op == OpFunctionCall) dropSlot();
   localstart = savedLocalstart;
 }

@@ -628,6 +628,12 @@ Number formVector(Node *n) {
   return 0;
 }
 
+// A function's result read as a number.
+Number formCall(Node *n) {
+  callFunction(n);
+  return popNum();
+}
+
 NumberForm chooseNumberForm(Node *n) {
   switch (n->op) {
     case OpFloat:
@@ -670,6 +676,8 @@ NumberForm chooseNumberForm(Node *n) {
       if (ix && pure(ix)) return formVector;
       break;
     }
+    case OpFunction:
+      return formCall;
     default:
       break;
   }
@@ -1270,7 +1278,85 @@ struct WaitingSequences {
   }
 }
 
+// ---- call arguments ---------------------------------------------------------
+
+// An element of a one-dimensional static array by a pure index, pushed as
+// its reference the way eval pushes it; false when the shape does not apply
+// and nothing has run.  The caller has made sure of the room.
+inline bool pushElementArgument(Node *arg) {
+  Node *ix = singleIndex(arg);
+  if (!ix || !pure(ix)) return false;
+  Array *a = vectorOf(arg);
+  if (!a) return false;
+  Number at = numberOf(ix);
+  Variant *cell = vectorCell(a, at);
+  if (!cell) {
+    pushNum(at);
+    pushNum(1);
+    getArrayElement(arg->value.symbol);
+    return true;
+  }
+  Variant *v = &stack[++tos];
+  v->datatype = DATA_REFERENCE;
+  v->value.ref = cell;
+  return true;
+}
+
+// One argument, pushed as eval would push it: a number expression that runs
+// no code is computed in registers, a variable or an element goes as its
+// reference.
+inline void pushArgument(Node *arg) {
+  if (arg->trace == -1) {
+    if (alwaysNumber(arg) && pure(arg)) {
+      Number v = numberOf(arg);
+      pushNum(v);
+      return;
+    }
+    if (arg->op == OpVar) {
+      runVar(arg);
+      return;
+    }
+    if (arg->op == OpArrayGet && pushElementArgument(arg)) return;
+  }
+  eval(arg);
+}
+
 }  // namespace
+
+// Room the value stack must keep above the frame for the arguments to take
+// the quick road: a pure expression that falls back to the stack pushes no
+// more than a few items a level, and near the limit every overflow report
+// must come exactly where the plain walk gives it.
+constexpr int kArgumentRoom = 256;
+
+void pushArguments(Node *list) {
+  if (!list) return;
+  if (list->trace != -1 || tos + kArgumentRoom > stackMax) {
+    eval(list);
+    return;
+  }
+  if (list->op != OpComma) {
+    pushArgument(list);
+    return;
+  }
+  // The list is a sequence: a pending flag stops it before each item but the
+  // last, as it stops any sequence.
+  for (Node *node = list;;) {
+    if (anyFlag()) return;
+    Node *left = node->left;
+    if (left && left->op == OpComma) {
+      runSequence(node);
+      return;
+    }
+    if (left) pushArgument(left);
+    node = node->right;
+    if (!node) return;
+    if (node->op != OpComma) {
+      pushArgument(node);
+      return;
+    }
+  }
+}
 
 void eval(Node *node) {
   if (!node) return;

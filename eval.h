@@ -36,6 +36,8 @@ void basConcat();
 
 // Calls (call.cpp).
 void callFunction(Node *node);
+// Push a call's argument list as evaluating it would (eval.cpp).
+void pushArguments(Node *list);
 void checkArgCount(Symbol *s, int args);
 void pushCreateStack(int handle);  // 0 opens a frame, a handle joins the open one
 void clearCreateStack();           // delete the open frame's objects, close it
