@@ -186,7 +186,7 @@ void callFunction(Node *node) {
   if (run) {
     int savedLine = runLineId;
     localstart = countSlot;
-    eval(routine->code);
+    runBody(routine->code);
     // Reports after the call belong to the caller's statement again.
     runLineId = savedLine;
   }

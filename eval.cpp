@@ -1304,21 +1304,23 @@ inline bool pushElementArgument(Node *arg) {
 
 // One argument, pushed as eval would push it: a number expression that runs
 // no code is computed in registers, a variable or an element goes as its
-// reference.
-inline void pushArgument(Node *arg) {
+// reference.  True when the argument could run no code (so it set no flag).
+inline bool pushArgument(Node *arg) {
   if (arg->trace == -1) {
-    if (alwaysNumber(arg) && pure(arg)) {
-      Number v = numberOf(arg);
-      pushNum(v);
-      return;
-    }
     if (arg->op == OpVar) {
       runVar(arg);
-      return;
+      return true;
     }
-    if (arg->op == OpArrayGet && pushElementArgument(arg)) return;
+    if (arg->op == OpArrayGet) {
+      if (pushElementArgument(arg)) return true;
+    } else if (alwaysNumber(arg) && pure(arg)) {
+      Number v = numberOf(arg);
+      pushNum(v);
+      return true;
+    }
   }
   eval(arg);
+  return false;
 }
 
 }  // namespace
@@ -1340,19 +1342,43 @@ void pushArguments(Node *list) {
     return;
   }
   // The list is a sequence: a pending flag stops it before each item but the
-  // last, as it stops any sequence.
+  // last, as it stops any sequence.  Only an item that ran code can have set
+  // one since the last look.
+  bool look = true;
   for (Node *node = list;;) {
+    if (look && anyFlag()) return;
+    Node *left = node->left;
+    if (left && left->op == OpComma) {
+      runSequence(node);
+      return;
+    }
+    look = left && !pushArgument(left);
+    node = node->right;
+    if (!node) return;
+    if (node->op != OpComma) {
+      pushArgument(node);
+      return;
+    }
+  }
+}
+
+void runBody(Node *code) {
+  if (!code || code->op != OpComma || code->trace != -1) {
+    eval(code);
+    return;
+  }
+  for (Node *node = code;;) {
     if (anyFlag()) return;
     Node *left = node->left;
     if (left && left->op == OpComma) {
       runSequence(node);
       return;
     }
-    if (left) pushArgument(left);
+    if (left) eval(left);
     node = node->right;
     if (!node) return;
     if (node->op != OpComma) {
-      pushArgument(node);
+      eval(node);
       return;
     }
   }
