@@ -42,6 +42,16 @@ inline void openFrame(int handle) {
   createStack[++createTos] = handle;
 }
 
+// The optional and local slots a frame adds above its arguments: Numbers 0.
+// The caller has checked the room.
+inline void pushZeros(int count) {
+  for (Variant *v = &stack[tos + 1], *end = v + count; v < end; v++) {
+    v->datatype = DATA_NUMBER;
+    v->value.number = 0;
+  }
+  tos += count;
+}
+
 // dropTos without the call.
 inline void dropSlot() {
   if (tos <= 0) return;
@@ -123,6 +133,58 @@ inline void releaseFrame(int countSlot, int given, int frameSlots) {
   if (tos > stop) tos = stop;
 }
 
+// A call that reports before its routine runs (no routine, one declared and
+// not yet defined, the scope save stack or the value stack full): each
+// report in its place, and the routine run where it still can be.
+[[gnu::noinline]] void enterWithReports(Symbol *routine, int countSlot, int fill) {
+  bool run = false;
+  if (!routine) {
+    ePrintf(2, "builtin pointer is null");
+  } else {
+    if (routine->forward) ePrintf(2, "%s has not been defined yet", routine->name);
+    run = true;
+  }
+
+  // Save the scope; a call that would pass the end of the save stack is
+  // reported and not run, so deep recursion stops there.
+  bool scopeSaved = false;
+  if (oldScopeP + 1 > OLD_SCOPE_MAX - 1) {
+    ePrintf(2, "stack oldScope overflow");
+    run = false;
+  } else {
+    oldScope[++oldScopeP] = currentScope;
+    if (routine) currentScope = routine;
+    scopeSaved = true;
+  }
+
+  if (fill > 0) {
+    if (tos + fill > stackMax) {
+      ePrintf(2, "pushNumber: stack overflow");
+      if (scopeSaved) currentScope = oldScope[oldScopeP--];
+      scopeSaved = false;
+      run = false;
+    } else {
+      pushZeros(fill);
+    }
+  }
+
+  if (run) {
+    int savedLine = runLineId;
+    localstart = countSlot;
+    runBody(routine->code);
+    runLineId = savedLine;
+  }
+
+  if (scopeSaved) {
+    currentScope = oldScope[oldScopeP];
+    oldScopeP--;
+    if (oldScopeP < 0) {
+      ePrintf(2, "stack oldScope underflow");
+      oldScopeP = 0;
+    }
+  }
+}
+
 }  // namespace
 
 void callFunction(Node *node) {
@@ -144,60 +206,28 @@ void callFunction(Node *node) {
   stack[countSlot].datatype = DATA_NUMBER;
   stack[countSlot].value.number = given;
 
-  int slots = 0;
-  bool run = false;
-  if (!routine) {
-    ePrintf(2, "builtin pointer is null");
-  } else {
-    if (routine->forward) ePrintf(2, "%s has not been defined yet", routine->name);
-    slots = routine->locals + routine->optargs;
-    run = true;
-  }
-
-  // Save the scope; a call that would pass the end of the save stack is
-  // reported and not run, so deep recursion stops there.
-  bool scopeSaved = false;
-  if (oldScopeP + 1 > OLD_SCOPE_MAX - 1) {
-    ePrintf(2, "stack oldScope overflow");
-    run = false;
-  } else {
-    oldScope[++oldScopeP] = currentScope;
-    if (routine) currentScope = routine;
-    scopeSaved = true;
-  }
-
+  int slots = routine ? routine->locals + routine->optargs : 0;
   int fill = slots - given;
-  if (fill > 0) {
-    if (tos + fill > stackMax) {
-      ePrintf(2, "pushNumber: stack overflow");
-      if (scopeSaved) currentScope = oldScope[oldScopeP--];
-      scopeSaved = false;
-      run = false;
-    } else {
-      for (Variant *v = &stack[tos + 1], *end = v + fill; v < end; v++) {
-        v->datatype = DATA_NUMBER;
-        v->value.number = 0;
-      }
-      tos += fill;
-    }
-  }
-
   int savedLocalstart = localstart;
-  if (run) {
+  if (routine && !routine->forward && oldScopeP < OLD_SCOPE_MAX - 1 &&
+      (fill <= 0 || tos + fill <= stackMax)) {
+    oldScope[++oldScopeP] = currentScope;
+    currentScope = routine;
+    if (fill > 0) {
+      pushZeros(fill);
+    }
     int savedLine = runLineId;
     localstart = countSlot;
     runBody(routine->code);
     // Reports after the call belong to the caller's statement again.
     runLineId = savedLine;
-  }
-
-  if (scopeSaved) {
     currentScope = oldScope[oldScopeP];
-    oldScopeP--;
-    if (oldScopeP < 0) {
+    if (--oldScopeP < 0) {
       ePrintf(2, "stack oldScope underflow");
       oldScopeP = 0;
     }
+  } else {
+    enterWithReports(routine, countSlot, slots - given);
   }
   exitRoutineFlag = 0;
 

@@ -1518,23 +1518,14 @@ struct WaitingSequences {
 
 // An element of a one-dimensional static array by a pure index, pushed as
 // its reference the way eval pushes it; false when the shape does not apply
-// and nothing has run.  The caller has made sure of the room.
+// and nothing has run.
 inline bool pushElementArgument(Node *arg) {
   Node *ix = singleIndex(arg);
   if (!ix || !pure(ix)) return false;
   Array *a = vectorOf(arg);
   if (!a) return false;
   Number at = numberOf(ix);
-  Variant *cell = vectorCell(a, at);
-  if (!cell) {
-    pushNum(at);
-    pushNum(1);
-    getArrayElement(arg->value.symbol);
-    return true;
-  }
-  Variant *v = &stack[++tos];
-  v->datatype = DATA_REFERENCE;
-  v->value.ref = cell;
+  pushCell(arg->value.symbol, vectorCell(a, at), at);
   return true;
 }
 
@@ -1598,12 +1589,13 @@ void pushArguments(Node *list) {
   }
 }
 
-void runBody(Node *code) {
-  if (!code || code->op != OpComma || code->trace != -1) {
-    eval(code);
-    return;
-  }
-  for (Node *node = code;;) {
+namespace {
+
+// The statements of a sequence node already entered: a run whose left parts
+// are plain statements loops here; the first left part that is a sequence
+// itself hands over the rest.
+[[gnu::always_inline]] inline void runStatements(Node *node) {
+  for (;;) {
     if (anyFlag()) return;
     Node *left = node->left;
     if (left && left->op == OpComma) {
@@ -1618,6 +1610,16 @@ void runBody(Node *code) {
       return;
     }
   }
+}
+
+}  // namespace
+
+void runBody(Node *code) {
+  if (!code || code->op != OpComma || code->trace != -1) {
+    eval(code);
+    return;
+  }
+  runStatements(code);
 }
 
 void eval(Node *node) {
@@ -1899,23 +1901,7 @@ void eval(Node *node) {
 
     // Sequences and control flow.
     case OpComma:
-      // A run of statements whose left parts are plain statements loops here;
-      // the first left part that is a sequence itself hands over the rest.
-      for (;;) {
-        if (anyFlag()) break;
-        Node *left = node->left;
-        if (left && left->op == OpComma) {
-          runSequence(node);
-          break;
-        }
-        if (left) eval(left);
-        node = node->right;
-        if (!node) break;
-        if (node->op != OpComma) {
-          eval(node);
-          break;
-        }
-      }
+      runStatements(node);
       break;
     case OpIf: {
       Node *branch = node->left;
