@@ -720,6 +720,12 @@ Number formVector(Node *n) {
   return 0;
 }
 
+// A function's result read as a number.
+Number formCall(Node *n) {
+  callFunction(n);
+  return popNum();
+}
+
 NumberForm chooseNumberForm(Node *n) {
   switch (n->op) {
     case OpFloat:
@@ -762,6 +768,8 @@ NumberForm chooseNumberForm(Node *n) {
       if (ix && pure(ix)) return formVector;
       break;
     }
+    case OpFunction:
+      return formCall;
     default:
       break;
   }
@@ -1573,7 +1581,88 @@ struct WaitingSequences {
   }
 }
 
+// ---- call arguments ---------------------------------------------------------
+
+// An element of a one-dimensional static array by a pure index, pushed as
+// its reference the way eval pushes it; false when the shape does not apply
+// and nothing has run.
+inline bool pushElementArgument(Node *arg) {
+  Node *ix = singleIndex(arg);
+  if (!ix || !pure(ix)) return false;
+  Array *a = vectorOf(arg);
+  if (!a) return false;
+  Number at = numberOf(ix);
+  pushCell(arg->value.symbol, vectorCell(a, at), at);
+  return true;
+}
+
+// One argument, pushed as eval would push it: a number expression that runs
+// no code is computed in registers, a variable or an element goes as its
+// reference.  True when the argument could run no code (so it set no flag).
+inline bool pushArgument(Node *arg) {
+  if (arg->trace == -1) {
+    if (arg->op == OpVar) {
+      runVar(arg);
+      return true;
+    }
+    if (arg->op == OpArrayGet) {
+      if (pushElementArgument(arg)) return true;
+    } else if (alwaysNumber(arg) && pure(arg)) {
+      Number v = numberOf(arg);
+      pushNum(v);
+      return true;
+    }
+  }
+  evalIn(arg);
+  return false;
+}
+
 }  // namespace
+
+// Room the value stack must keep above the frame for the arguments to take
+// the quick road: a pure expression that falls back to the stack pushes no
+// more than a few items a level, and near the limit every overflow report
+// must come exactly where the plain walk gives it.
+constexpr int kArgumentRoom = 256;
+
+void pushArguments(Node *list) {
+  if (!list) return;
+  if (list->trace != -1 || tos + kArgumentRoom > stackMax) {
+    evalIn(list);
+    return;
+  }
+  if (list->op != OpComma) {
+    pushArgument(list);
+    return;
+  }
+  // The list is a sequence: a pending flag stops it before each item but the
+  // last, as it stops any sequence.  Only an item that ran code can have set
+  // one since the last look.
+  bool look = true;
+  for (Node *node = list;;) {
+    if (look && anyFlag()) return;
+    Node *left = node->left;
+    if (left && left->op == OpComma) {
+      runSequence(node);
+      return;
+    }
+    look = left && !pushArgument(left);
+    node = node->right;
+    if (!node) return;
+    if (node->op != OpComma) {
+      pushArgument(node);
+      return;
+    }
+  }
+}
+
+void runBody(Node *code) {
+  if (!code || code->op != OpComma || code->trace != -1) {
+    evalIn(code);
+    return;
+  }
+  runChain(code);
+}
 
 void eval(Node *node) { evalIn(node); }
 
