@@ -1599,7 +1599,7 @@ inline bool pushElementArgument(Node *arg) {
 // One argument, pushed as eval would push it: a number expression that runs
 // no code is computed in registers, a variable or an element goes as its
 // reference.  True when the argument could run no code (so it set no flag).
-[[gnu::always_inline]] inline bool pushArgument(Node *arg) {
+inline bool pushArgument(Node *arg) {
   if (arg->trace == -1) {
     if (arg->op == OpVar) {
       runVar(arg);
@@ -1607,6 +1607,9 @@ inline bool pushElementArgument(Node *arg) {
     }
     if (arg->op == OpArrayGet) {
       if (pushElementArgument(arg)) return true;
+    } else if (arg->op == OpFunction) {
+      callFunction(arg);  // also keeps the walker's frame off the C stack of deep recursion
+      return false;
     } else if (alwaysNumber(arg) && pure(arg)) {
       Number v = numberOf(arg);
       pushNum(v);
@@ -1946,7 +1949,7 @@ void evalEntered(Node *node) {
     case OpBuiltinCall: {
       int entryTos = tos;  // the arguments are what the list pushes above this
       pushCreateStack(0);
-      evalIn(node->left);
+      pushArguments(node->left);
       Symbol *s = node->value.symbol;
       if (!s || !s->builtin) {
         ePrintf(2, "builtin pointer is null");
