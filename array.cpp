@@ -147,17 +147,10 @@ void discardIndexList() {
 
 // The text form of the top item as popString would give it, without taking a
 // heap copy; `buffer` holds a number's text.
-const char *itemText(char *buffer) {
-  Variant *v = topItem();
+const char *itemText(char *buffer, const Variant *v = topItem()) {
   if (v->datatype == DATA_STRING) return v->value.string ? v->value.string : "";
   if (v->datatype != DATA_NUMBER) return "";
-  Number n = v->value.number;
-  // Small integers are the usual index: write them directly.
-  if (n >= -1e15L && n <= 1e15L && n == (Number)(long long)n && !(n == 0 && std::signbit(n))) {
-    snprintf(buffer, 32, "%lld", (long long)n);
-    return buffer;
-  }
-  formatNumber(buffer, n);
+  formatNumber(buffer, v->value.number);
   return buffer;
 }
 
@@ -197,6 +190,36 @@ int popKey(char *key, const char *name) {
     return -1;
   }
   return length;
+}
+
+// The key of an index list of one item, read where it lies: the item's own
+// text or the text it refers to, or a number's text written into `number`.
+// It is exactly the key popKey would build; null, with nothing popped, for
+// any other list and for a key too long (popKey then reports it).  *owned
+// tells whether the text belongs to the item (stealKey can take it over).
+const char *peekSingleKey(char *number, bool *owned) {
+  if (tos < 2) return nullptr;
+  const Variant *count = topItem();
+  if (!numericLike(count) || numberToInt(count->value.number) != 1) return nullptr;
+  Variant *item = &stack[tos - 1];
+  const char *key = itemText(number, item->datatype == DATA_REFERENCE ? item->value.ref : item);
+  if (strnlen(key, KEY_BUFFER) >= (size_t)KEY_BUFFER) return nullptr;
+  *owned = item->datatype == DATA_STRING && item->value.string;
+  return key;
+}
+
+// Pop the list peekSingleKey read.
+inline void dropSingleKey() {
+  tos--;  // the count: a number, which owns nothing
+  dropTos();
+}
+
+// The key peekSingleKey read, as a heap text the caller owns: the item's own
+// text when it has one (the item no longer owns it), else a copy.
+char *stealKey(const char *key, bool owned) {
+  if (!owned) return eCopyString(key);
+  stack[tos - 1].datatype = DATA_UNDEFINED;
+  return (char *)key;
 }
 
 // The key index of a dynamic array.  Cells [0, sorted) are in key order;
@@ -595,28 +618,31 @@ void getArrayElement(Symbol *s) {
 
 void getDynamicValue(Array *a, Symbol *s) {
   char key[KEY_BUFFER];
-  if (popKey(key, s->name) < 0) {
-    pushStringCopy("");
-    return;
-  }
-  int cell = lookUp(a, key);
-  if (cell < 0) {
-    pushStringCopy("");
-    return;
-  }
-  Variant *data = &cellsOf(a)[cell].data;
-  switch (data->datatype) {
-    case DATA_NUMBER:
-      pushNumber(data->value.number);
-      break;
-    case DATA_STRING:
-      pushString(data->value.string);
-      break;
-    default:
-      ePrintf(2, "getDynamicElement: Array %s[%s] is corrupt", s->name, key);
+  char number[NUMBER_TEXT_SIZE];
+  bool owned;
+  // One index, the usual case, is looked up where it lies.
+  const char *k = peekSingleKey(number, &owned);
+  bool inPlace = k != nullptr;
+  if (!inPlace) {
+    if (popKey(key, s->name) < 0) {
       pushStringCopy("");
-      break;
+      return;
+    }
+    k = key;
   }
+  int cell = lookUp(a, k);
+  Variant *data = cell >= 0 ? &cellsOf(a)[cell].data : nullptr;
+  if (data && data->datatype != DATA_NUMBER && data->datatype != DATA_STRING) {
+    ePrintf(2, "getDynamicElement: Array %s[%s] is corrupt", s->name, k);
+    data = nullptr;
+  }
+  if (inPlace) dropSingleKey();
+  if (!data)
+    pushStringCopy("");
+  else if (data->datatype == DATA_NUMBER)
+    pushNumber(data->value.number);
+  else
+    pushString(data->value.string);
 }
 
 void setArrayElement(Symbol *s) {
@@ -728,21 +754,34 @@ void setDynamicValue(Array *a, Symbol *s) {
     return;
   }
   char key[KEY_BUFFER];
-  int length = popKey(key, s->name);
-  if (tos <= 0) {
-    ePrintf(2, "setDynamicValue: stack underflow");
-    return;
+  char number[NUMBER_TEXT_SIZE];
+  bool owned;
+  // One index with the value below it, the usual case, is looked up where
+  // it lies; a new key's own text becomes the cell's.
+  const char *k = tos >= 3 ? peekSingleKey(number, &owned) : nullptr;
+  int index;
+  char *copy = nullptr;
+  if (k) {
+    index = lookUp(a, k);
+    if (index < 0) copy = stealKey(k, owned);
+    dropSingleKey();
+  } else {
+    int length = popKey(key, s->name);
+    if (tos <= 0) {
+      ePrintf(2, "setDynamicValue: stack underflow");
+      return;
+    }
+    if (length < 0) {  // the key was refused: nothing is stored
+      dropTos();
+      return;
+    }
+    index = lookUp(a, key);
+    if (index < 0) copy = eCopyString(key);
   }
-  if (length < 0) {  // the key was refused: nothing is stored
-    dropTos();
-    return;
-  }
-  int index = lookUp(a, key);
   ArrayCell *cell;
   if (index >= 0) {
     cell = &cellsOf(a)[index];
   } else {
-    char *copy = eCopyString(key);
     cell = copy ? addCell(a, copy) : nullptr;
     if (!cell) {
       eFree(copy);

@@ -143,6 +143,14 @@ inline const char *peekText(Variant *v, char *buffer) {
   return nullptr;
 }
 
+// The text of a String item or of the String it refers to, read in place;
+// null for any other item.
+inline const char *ownText(Variant *v) {
+  v = follow(v);
+  if (v->datatype != DATA_STRING) return nullptr;
+  return v->value.string ? v->value.string : "";
+}
+
 [[gnu::always_inline]] inline bool cmpNumbers(int op, Number l, Number r, bool *ok) {
   *ok = true;
   switch (op) {
@@ -919,14 +927,20 @@ void untestable(int base, const char *message) {
     assignTop(index);
     return true;
   }
-  char *r = popString();
-  size_t ll = strlen(dest->value.string), rl = strlen(r);
+  // The right text is read where it lies, unless it is s's own.
+  const char *text = ownText(&stack[tos]);
+  char *r = nullptr;
+  if (!text || text == dest->value.string) text = r = popString();
+  size_t ll = strlen(dest->value.string), rl = strlen(text);
   char *joined = (char *)eRealloc(dest->value.string, ll + rl + 1);
   if (joined) {
-    memcpy(joined + ll, r, rl + 1);
+    memcpy(joined + ll, text, rl + 1);
     dest->value.string = joined;
   }
-  eFree(r);
+  if (r)
+    eFree(r);
+  else
+    dropTos();
   return true;
 }
 
@@ -1160,6 +1174,38 @@ void stringRangeCompare() {
 }
 
 void basConcat() {
+  if (tos >= 2) {
+    // Two texts: join them where they lie, copying only into the result.
+    Variant *below = &stack[tos - 1];
+    const char *r = ownText(&stack[tos]);
+    if (r && below->datatype == DATA_STRING && below->value.string && r != below->value.string) {
+      // The left text is the stack's own: grow it in place.
+      size_t ll = strlen(below->value.string), rl = strlen(r);
+      char *joined = (char *)eRealloc(below->value.string, ll + rl + 1);
+      if (joined) {
+        memcpy(joined + ll, r, rl + 1);
+        below->value.string = joined;
+      }
+      dropTos();
+      return;
+    }
+    const char *l = r ? ownText(below) : nullptr;
+    if (l && below->datatype == DATA_REFERENCE) {
+      size_t ll = strlen(l), rl = strlen(r);
+      char *joined = (char *)eMalloc(ll + rl + 1);
+      if (joined) {
+        memcpy(joined, l, ll);
+        memcpy(joined + ll, r, rl + 1);
+      }
+      dropTos();
+      dropTos();
+      if (joined)
+        pushOwnedString(joined);
+      else
+        pushString("");
+      return;
+    }
+  }
   char *r = popString();
   if (tos > 0 && stack[tos].datatype == DATA_STRING) {
     // The left text is the stack's own: grow it in place.

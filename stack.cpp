@@ -93,6 +93,13 @@ void pushStringCopy(const char *text) {
 }
 
 static char *numberText(Number n) {
+  char whole[WHOLE_TEXT_SIZE];
+  int length = formatWholeNumber(whole, n);
+  if (length >= 0) {
+    char *text = (char *)eMalloc((size_t)length + 1);
+    if (text) memcpy(text, whole, (size_t)length + 1);
+    return text;
+  }
   char buffer[NUMBER_TEXT_SIZE];
   formatNumber(buffer, n);
   return eCopyString(buffer);
@@ -119,6 +126,43 @@ char *popString() {
   v->datatype = DATA_UNDEFINED;
   tos--;
   return result ? result : eCopyString("");
+}
+
+PoppedText::PoppedText() {
+  text = "";
+  if (tos <= 0) {
+    ePrintf(2, "PopString: stack underflow");
+    return;
+  }
+  Variant *v = &stack[tos];
+  if (v->datatype == DATA_STRING) {
+    owned = v->value.string;
+    if (owned) text = owned;
+  } else {
+    Variant *target = v->datatype == DATA_REFERENCE ? v->value.ref : v;
+    if (target->datatype == DATA_STRING) {
+      if (target->value.string) text = target->value.string;
+    } else if (target->datatype == DATA_NUMBER) {
+      if (formatWholeNumber(room, target->value.number) >= 0) {
+        text = room;
+      } else {
+        owned = numberText(target->value.number);
+        if (owned) text = owned;
+      }
+    }
+  }
+  v->datatype = DATA_UNDEFINED;
+  tos--;
+}
+
+char *PoppedText::take() {
+  if (owned) {
+    char *t = owned;
+    owned = nullptr;
+    text = "";
+    return t;
+  }
+  return eCopyString(text);
 }
 
 void copyStackItem(int index) {
