@@ -204,7 +204,7 @@ const char *peekSingleKey(char *number, bool *owned) {
   Variant *item = &stack[tos - 1];
   const char *key = itemText(number, item->datatype == DATA_REFERENCE ? item->value.ref : item);
   if (strnlen(key, KEY_BUFFER) >= (size_t)KEY_BUFFER) return nullptr;
-  *owned = item->datatype == DATA_STRING && item->value.string;
+  *owned = item->datatype == DATA_STRING && item->value.string && !isShortText(key);
   return key;
 }
 

@@ -4,6 +4,8 @@
 // arithmetic never allocates; calls and their frames live in call.cpp.
 #include "eval.h"
 
+#include <malloc.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -149,6 +151,20 @@ inline const char *ownText(Variant *v) {
   v = follow(v);
   if (v->datatype != DATA_STRING) return nullptr;
   return v->value.string ? v->value.string : "";
+}
+
+// Make room for `need` bytes in a heap text of the value stack.  A text
+// that is built piece by piece grows in place within its block, and a
+// longer one is given half as much again, so that building one by repeated
+// joins stays linear.  Null (reported, the text unchanged) when there is no
+// memory.
+char *growText(char *text, size_t need) {
+  if (!isShortText(text)) {
+    if (need <= malloc_usable_size(text)) return text;
+    if (need > 64 && need < SIZE_MAX / 2)
+      if (char *grown = (char *)realloc(text, need + need / 2)) return grown;
+  }
+  return (char *)eRealloc(text, need);  // a shared short text moves to the heap
 }
 
 [[gnu::always_inline]] inline bool cmpNumbers(int op, Number l, Number r, bool *ok) {
@@ -932,7 +948,7 @@ void untestable(int base, const char *message) {
   char *r = nullptr;
   if (!text || text == dest->value.string) text = r = popString();
   size_t ll = strlen(dest->value.string), rl = strlen(text);
-  char *joined = (char *)eRealloc(dest->value.string, ll + rl + 1);
+  char *joined = growText(dest->value.string, ll + rl + 1);
   if (joined) {
     memcpy(joined + ll, text, rl + 1);
     dest->value.string = joined;
@@ -1181,7 +1197,7 @@ void basConcat() {
     if (r && below->datatype == DATA_STRING && below->value.string && r != below->value.string) {
       // The left text is the stack's own: grow it in place.
       size_t ll = strlen(below->value.string), rl = strlen(r);
-      char *joined = (char *)eRealloc(below->value.string, ll + rl + 1);
+      char *joined = growText(below->value.string, ll + rl + 1);
       if (joined) {
         memcpy(joined + ll, r, rl + 1);
         below->value.string = joined;
@@ -1211,7 +1227,7 @@ void basConcat() {
     // The left text is the stack's own: grow it in place.
     Variant *v = &stack[tos];
     size_t ll = strlen(v->value.string), rl = strlen(r);
-    char *joined = (char *)eRealloc(v->value.string, ll + rl + 1);
+    char *joined = growText(v->value.string, ll + rl + 1);
     if (joined) {
       memcpy(joined + ll, r, rl + 1);
       v->value.string = joined;

@@ -78,17 +78,24 @@ void pushOwnedString(char *text) {
   v->value.string = text;
 }
 
+// A copy of text for the stack; a text of one character or none is shared.
+static char *stackCopy(const char *text) {
+  if (!text) text = "";
+  if (!text[0] || !text[1]) return shortText((unsigned char)text[0]);
+  return eCopyString(text);
+}
+
 void pushString(const char *text) {
   Variant *v = pushSlot("PushString: stack overflow");
   if (!v) return;
-  v->value.string = eCopyString(text ? text : "");
+  v->value.string = stackCopy(text);
   v->datatype = v->value.string ? DATA_STRING : DATA_UNDEFINED;
 }
 
 void pushStringCopy(const char *text) {
   Variant *v = pushSlot("pushStringCopy: stack overflow");
   if (!v) return;
-  v->value.string = eCopyString(text ? text : "");
+  v->value.string = stackCopy(text);
   v->datatype = v->value.string ? DATA_STRING : DATA_UNDEFINED;
 }
 
@@ -114,6 +121,7 @@ char *popString() {
   char *result;
   if (v->datatype == DATA_STRING) {
     result = v->value.string;
+    if (isShortText(result)) result = eCopyString(result);  // the caller owns what it gets
   } else {
     Variant *target = v->datatype == DATA_REFERENCE ? v->value.ref : v;
     if (target->datatype == DATA_STRING)
@@ -136,8 +144,8 @@ PoppedText::PoppedText() {
   }
   Variant *v = &stack[tos];
   if (v->datatype == DATA_STRING) {
-    owned = v->value.string;
-    if (owned) text = owned;
+    if (v->value.string) text = v->value.string;
+    if (!isShortText(text)) owned = v->value.string;
   } else {
     Variant *target = v->datatype == DATA_REFERENCE ? v->value.ref : v;
     if (target->datatype == DATA_STRING) {
@@ -218,7 +226,14 @@ void setStack(int index) {
   char *oldText = oldType == DATA_STRING ? dest->value.string : nullptr;
   switch (src->datatype) {
     case DATA_STRING: {
-      char *text = popString();
+      // A shared short text needs no copy of its own.
+      char *text = src->value.string;
+      if (isShortText(text)) {
+        top->datatype = DATA_UNDEFINED;
+        tos--;
+      } else {
+        text = popString();
+      }
       dest->datatype = DATA_STRING;
       dest->value.string = text;
       break;

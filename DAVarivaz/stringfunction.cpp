@@ -89,14 +89,23 @@ char *right(const char *s, int n) {
   return piece(s + length - (size_t)n, (size_t)n);
 }
 
-char *mid(const char *s, int p, int n) {
-  if (!s) s = "";
+long long midRange(const char *s, int p, int n, long long *start) {
+  *start = 0;
+  if (!s) return 0;
   long long length = (long long)strlen(s);
-  if (p < 1 || p > length) return piece(s, 0);
+  if (p < 1 || p > length) return 0;
   long long count = n <= 0 ? length - p + 1 : n;
   long long rest = length - (p - 1);
   if (count > rest) count = rest;  // stop at the end of s
-  return piece(s + p - 1, (size_t)count);
+  *start = p - 1;
+  return count;
+}
+
+char *mid(const char *s, int p, int n) {
+  if (!s) s = "";
+  long long start;
+  long long count = midRange(s, p, n, &start);
+  return piece(s + start, (size_t)count);
 }
 
 int instr(int offset, const char *s, const char *f) {

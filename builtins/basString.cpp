@@ -69,7 +69,13 @@ static void basMid() {
     long long rest = (long long)len(s.get()) - p + 1;
     n = rest > INT32_MAX ? INT32_MAX : (rest < INT32_MIN ? INT32_MIN : (int)rest);
   }
-  pushResult(mid(s.get(), p, n));
+  long long start;
+  long long count = midRange(s.get(), p, n, &start);
+  // One character or none, the commonest result, needs no allocation.
+  if (count <= 1)
+    pushOwnedString(shortText(count ? (unsigned char)s.get()[start] : 0));
+  else
+    pushResult(mid(s.get(), p, n));
 }
 
 // The optional start stands first, so it is popped after the two texts.
@@ -137,13 +143,7 @@ static void basSpace() { pushResult(space(popInt())); }
 
 static void basChr() {
   // The low byte of the 16-bit value; byte 0 ends the text at once, so chr(0) is empty.
-  char byte = (char)(uint8_t)(int16_t)popInt();
-  char *text = (char *)eMalloc(2);
-  if (text) {
-    text[0] = byte;
-    text[1] = '\0';
-  }
-  pushResult(text);
+  pushOwnedString(shortText((uint8_t)(int16_t)popInt()));
 }
 
 // The text form of a number as the value stack gives it; a text stays as it is.
