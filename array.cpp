@@ -200,7 +200,8 @@ int popKey(char *key, const char *name) {
 const char *peekSingleKey(char *number, bool *owned) {
   if (tos < 2) return nullptr;
   const Variant *count = topItem();
-  if (!numericLike(count) || numberToInt(count->value.number) != 1) return nullptr;
+  // A count that truncates to 1, compared without converting it.
+  if (!numericLike(count) || !(count->value.number >= 1 && count->value.number < 2)) return nullptr;
   Variant *item = &stack[tos - 1];
   const char *key = itemText(number, item->datatype == DATA_REFERENCE ? item->value.ref : item);
   if (strnlen(key, KEY_BUFFER) >= (size_t)KEY_BUFFER) return nullptr;
@@ -256,15 +257,51 @@ uint32_t hashKey(const char *key) {
   return h ^ (h >> 15);
 }
 
+// A key being looked up: its hash, and its first eight bytes as ArrayCell
+// keeps them.  A key shorter than eight bytes is all in its head (the
+// terminator included), so equal heads are equal keys.
+struct KeyProbe {
+  const char *text;
+  uint32_t hash;
+  bool whole;
+  uint64_t head;
+};
+
+uint64_t headOf(const char *key, bool *whole) {
+  unsigned char bytes[8] = {0};
+  int n = 0;
+  while (n < 8 && key[n]) {
+    bytes[n] = (unsigned char)key[n];
+    n++;
+  }
+  *whole = n < 8;
+  uint64_t head;
+  memcpy(&head, bytes, sizeof head);
+  return head;
+}
+
+KeyProbe probeOf(const char *key) {
+  KeyProbe k;
+  k.text = key;
+  k.hash = hashKey(key);
+  k.head = headOf(key, &k.whole);
+  return k;
+}
+
+inline bool sameKey(const ArrayCell &cell, const KeyProbe &k) {
+  // Equal heads of a long key are eight equal non-zero bytes: both go on.
+  return cell.head == k.head && (k.whole || strcmp(cell.key + 8, k.text + 8) == 0);
+}
+
 inline ArrayCell *cellsOf(Array *a) { return (ArrayCell *)a->data; }
 
 // The slot of key, or of the empty slot where it would go.
-uint32_t probe(const Array *a, const char *key, uint32_t hash) {
+uint32_t probe(const Array *a, const KeyProbe &k) {
   const KeyIndex *x = a->keys;
   ArrayCell *cells = (ArrayCell *)a->data;
-  uint32_t i = hash & x->mask;
+  uint32_t i = k.hash & x->mask;
   while (x->slots[i].cell >= 0) {
-    if (x->slots[i].hash == hash && strcmp(cells[x->slots[i].cell].key, key) == 0) return i;
+    if (x->slots[i].hash == k.hash && sameKey(cells[x->slots[i].cell], k)) return i;
     i = (i + 1) & x->mask;
   }
   return i;
@@ -275,10 +312,13 @@ int lookUp(const Array *a, const char *key) {
   KeyIndex *x = a->keys;
   if (!x || !x->slots) return -1;
   const ArrayCell *cells = (const ArrayCell *)a->data;
-  if (x->last >= 0 && x->last < x->filled && cells[x->last].key &&
-      strcmp(cells[x->last].key, key) == 0)
+  KeyProbe k;
+  k.text = key;
+  k.head = headOf(key, &k.whole);
+  if (x->last >= 0 && x->last < x->filled && cells[x->last].key && sameKey(cells[x->last], k))
     return x->last;
-  uint32_t i = probe(a, key, hashKey(key));
+  k.hash = hashKey(key);
+  uint32_t i = probe(a, k);
   if (x->slots[i].cell >= 0) x->last = x->slots[i].cell;
   return x->slots[i].cell;
 }
@@ -713,14 +753,15 @@ ArrayCell *addCell(Array *a, char *key) {
   if (used >= a->upper[0] - 1 || !roomForCell(a)) return nullptr;
   if ((uint32_t)(used + 1) > (x->mask + 1) / 2 && !rehash(a, used + 1)) return nullptr;
   ArrayCell *cells = cellsOf(a);
-  uint32_t h = hashKey(key);
-  uint32_t i = probe(a, key, h);
+  KeyProbe k = probeOf(key);
+  uint32_t i = probe(a, k);
   int32_t c = x->filled++;
   // A key after every other keeps the order without any later work.
   if (x->sorted == c && x->holes == 0 && (c == 0 || strcmp(cells[c - 1].key, key) < 0)) x->sorted++;
-  x->slots[i] = KeySlot{c, h};
+  x->slots[i] = KeySlot{c, k.hash};
   x->last = c;
   cells[c].key = key;
+  cells[c].head = k.head;
   cells[c].data.datatype = DATA_UNDEFINED;
   a->lower[0] = used + 1;
   return &cells[c];
@@ -867,7 +908,7 @@ void eraseArrayElement(Symbol *s) {
   if (popKey(key, s->name) < 0) return;
   KeyIndex *x = a->keys;
   if (!x->slots) return;
-  uint32_t slot = probe(a, key, hashKey(key));
+  uint32_t slot = probe(a, probeOf(key));
   int index = x->slots[slot].cell;
   if (index < 0) return;
   unslot(x, slot);
