@@ -37,20 +37,15 @@ extern const char *datumName[];
 const char *datumNameOf(int code);
 
 // Truncate toward zero to a 32-bit signed int; values outside the range
-// saturate and NaN gives 0, so no conversion ever faults.  The value goes
-// through a double (no x87 control-word switch, which a direct long double
-// to int conversion costs) and is corrected where that rounding crossed an
-// integer.
-inline int32_t numberToInt(Number n) {
+// saturate and NaN gives 0, so no conversion ever faults.  fisttp truncates
+// whatever the rounding mode, so no x87 control-word switch is needed (the
+// compiler's own conversion switches it twice).
+[[gnu::always_inline]] inline int32_t numberToInt(Number n) {
   if (!(n > -2147483649.0L && n < 2147483648.0L)) {
     if (n != n) return 0;
     return n > 0 ? 2147483647 : (-2147483647 - 1);
   }
-  int64_t t = (int64_t)(double)n;
-  if (n >= 0) {
-    if ((Number)t > n) t--;
-  } else if ((Number)t < n) {
-    t++;
-  }
+  int64_t t;
+  __asm__("fisttpll %0" : "=m"(t) : "t"(n) : "st");
   return (int32_t)t;
 }

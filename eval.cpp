@@ -44,7 +44,7 @@ inline bool isNumeric(int type) { return type == DATA_NUMBER || type == DATA_OBJ
 
 inline Number popNum() { return popNumber(); }
 
-inline int32_t toInt(Number n) { return numberToInt(n); }
+[[gnu::always_inline]] inline int32_t toInt(Number n) { return numberToInt(n); }
 
 inline int32_t popInt() { return toInt(popNum()); }
 
@@ -58,13 +58,17 @@ inline void pushNum(Number n) { pushNumber(n); }
 
 // What the walker learns of a node the first time it needs it and keeps in
 // node->known: a tree does not change once its statement is complete.
-enum Known : uint8_t {
-  KNOWN_SLOT = 1,       // node->slot holds value.symbol's slot
-  KNOWN_LOCAL = 2,      // ... counted from localstart
-  KNOWN_INDEX = 4,      // whether the index list is one plain index
-  KNOWN_ONE_INDEX = 8,  // ... it is
-  KNOWN_PURE = 16,      // whether evaluating the subtree can run code or change a variable
-  KNOWN_PURE_YES = 32,  // ... it cannot
+enum Known : uint16_t {
+  KNOWN_SLOT = 1,           // node->slot holds value.symbol's slot
+  KNOWN_LOCAL = 2,          // ... counted from localstart
+  KNOWN_INDEX = 4,          // whether the index list is one plain index
+  KNOWN_ONE_INDEX = 8,      // ... it is
+  KNOWN_PURE = 16,          // whether evaluating the subtree can run code or change a variable
+  KNOWN_PURE_YES = 32,      // ... it cannot
+  KNOWN_BLOCK = 64,         // whether a loop or branch body is a sequence node with no line
+  KNOWN_BLOCK_PLAIN = 128,  // ... it is (its hook does nothing: it runs in place)
+  KNOWN_CELL = 256,         // node->cell holds a program-level variable's slot
+  KNOWN_BLOCK_ONE = 512,    // a plain body of one statement
 };
 
 [[gnu::noinline]] void learnSlot(Node *n) {
@@ -87,6 +91,27 @@ enum Known : uint8_t {
   return (n->known & KNOWN_LOCAL) ? localstart + n->slot : n->slot;
 }
 
+[[gnu::noinline]] Variant *learnCell(Node *n) {
+  int index = nodeSlot(n);
+  if (index < 0 || index >= STACK_SIZE) return nullptr;
+  if (!(n->known & KNOWN_LOCAL)) {
+    n->cell = &stack[index];
+    n->known |= KNOWN_CELL;
+  }
+  return &stack[index];
+}
+
+// &stack[nodeSlot(n)], or null for a slot outside the stack.  A program-level
+// variable's slot never moves, so its address is learnt once.
+[[gnu::always_inline]] inline Variant *varCell(Node *n) {
+  if (n->known & KNOWN_CELL) return n->cell;
+  if ((n->known & (KNOWN_SLOT | KNOWN_LOCAL)) == (KNOWN_SLOT | KNOWN_LOCAL)) {
+    unsigned index = (unsigned)(localstart + n->slot);
+    return index < (unsigned)STACK_SIZE ? &stack[index] : nullptr;
+  }
+  return learnCell(n);
+}
+
 // Type of the top item through a reference; Undefined on an empty stack.
 inline int topType() { return tos > 0 ? topTarget()->datatype : DATA_UNDEFINED; }
 
@@ -101,6 +126,19 @@ inline void storeNumber(int index, Number n) {
   if (dest->datatype == DATA_STRING) eFree(dest->value.string);
   dest->datatype = DATA_NUMBER;
   dest->value.number = n;
+}
+
+// storeNumber for a variable node's own slot.
+[[gnu::always_inline]] inline void storeVar(Node *n, Number v) {
+  Variant *cell = varCell(n);
+  if (!cell) {
+    ePrintf(2, "setStack: stack error");
+    return;
+  }
+  Variant *dest = follow(cell);
+  if (dest->datatype == DATA_STRING) eFree(dest->value.string);
+  dest->datatype = DATA_NUMBER;
+  dest->value.number = v;
 }
 
 // The value of a variable read as a number (0 when it holds neither a
@@ -225,6 +263,25 @@ inline bool anyFlag() {
   return exitForFlag | exitRoutineFlag | exitDoFlag | exitWhileFlag | continueFlag;
 }
 
+// The per-statement hook: every node entered as a statement records its line
+// and gives the step debugger its turn, before it runs.
+[[gnu::always_inline]] inline void enterNode(const Node *node) {
+  if (node->trace != -1) {
+    runLineId = node->trace;
+    if (debug == 1 && !nodebug) screendebug();
+  }
+}
+
+// The walker's switch, for a node whose hook has run.
+void evalEntered(Node *node);
+
+// eval, inline for the walker's own calls.
+[[gnu::always_inline]] inline void evalIn(Node *node) {
+  if (!node) return;
+  enterNode(node);
+  evalEntered(node);
+}
+
 // ---- numbers without the stack ---------------------------------------------
 //
 // Where an opcode pops an operand as a number, the operand's value can be
@@ -281,11 +338,12 @@ bool learnPure(Node *n);
   return learnPure(n);
 }
 
-// An index list: items joined by OpComma, the count last.
+// An index list: the items joined by OpComma (the parser nests them to the
+// left), the count last.
 bool pureList(Node *list) {
   for (; list; list = list->right) {
     if (list->op != OpComma) return pure(list);
-    if (list->left && !pure(list->left)) return false;
+    if (list->left && !pureList(list->left)) return false;
   }
   return true;
 }
@@ -326,8 +384,16 @@ bool pureList(Node *list) {
 }
 
 [[gnu::always_inline]] inline bool varHoldsNumber(Node *n) {
-  int index = nodeSlot(n);
-  return index >= 0 && index < STACK_SIZE && follow(&stack[index])->datatype == DATA_NUMBER;
+  Variant *cell = varCell(n);
+  return cell && follow(cell)->datatype == DATA_NUMBER;
+}
+
+// The value cell of a variable node that holds a Number right now, or null.
+[[gnu::always_inline]] inline Variant *numberCellNow(Node *n) {
+  Variant *cell = varCell(n);
+  if (!cell) return nullptr;
+  cell = follow(cell);
+  return cell->datatype == DATA_NUMBER ? cell : nullptr;
 }
 
 // True when n will certainly give a Number, judged before it runs.  A "+"
@@ -373,17 +439,17 @@ bool addGivesNumber(Node *n) { return pure(n->left) && givesNumber(n->right); }
 }
 
 // The one-dimensional static array an element node names, or null.
-inline Array *vectorOf(Node *n) {
-  int index = nodeSlot(n);
-  if (index < 0 || index >= STACK_SIZE) return nullptr;
-  Variant *v = follow(&stack[index]);
+[[gnu::always_inline]] inline Array *vectorOf(Node *n) {
+  Variant *v = varCell(n);
+  if (!v) return nullptr;
+  v = follow(v);
   if (v->datatype != DATA_ARRAY) return nullptr;
   Array *a = v->value.array;
   if (!a || a->isDynamic || a->indexes != 1) return nullptr;
   return a;
 }
 
-inline Variant *vectorCell(Array *a, Number at) {
+[[gnu::always_inline]] inline Variant *vectorCell(Array *a, Number at) {
   int32_t i = toInt(at);
   if (i < a->lower[0] || i > a->upper[0]) return nullptr;
   return &arrayElements(a)[i - a->lower[0]];
@@ -395,9 +461,8 @@ inline Variant *vectorCell(Array *a, Number at) {
 [[gnu::always_inline]] inline Number numberOf(Node *n) {
   if (n->op == OpFloat) return n->value.fValue;
   if (n->op == OpVar) {
-    unsigned index = (unsigned)nodeSlot(n);
-    if (index < (unsigned)STACK_SIZE) {
-      Variant *v = follow(&stack[index]);
+    if (Variant *v = varCell(n)) {
+      v = follow(v);
       if (v->datatype == DATA_NUMBER) return v->value.number;
     }
   }
@@ -416,9 +481,8 @@ inline bool leafNumberNow(Node *n, Number *r) {
     return true;
   }
   if (n->op == OpVar) {
-    int index = nodeSlot(n);
-    if (index >= 0 && index < STACK_SIZE) {
-      Variant *v = follow(&stack[index]);
+    if (Variant *v = varCell(n)) {
+      v = follow(v);
       if (v->datatype == DATA_NUMBER) {
         *r = v->value.number;
         return true;
@@ -444,7 +508,7 @@ inline bool leafNumberNow(Node *n, Number *r) {
     *r = numberOf(right);
     *l = numberOf(left);
   } else {
-    eval(left);
+    evalIn(left);
     *r = numberOf(right);
     *l = popNum();
   }
@@ -532,7 +596,7 @@ Number evalNumberSlow(Node *node) {
     default:
       break;
   }
-  eval(node);
+  evalIn(node);
   return popNum();
 }
 
@@ -584,8 +648,15 @@ Number formAddNumber(Node *n) {
   return l + numberOf(n->right);
 }
 
-// "+" that adds only while its pure right operand gives a Number.
+// "+" that adds only while its pure right operand gives a Number.  A
+// variable there is looked at once: the pure left operand cannot change it.
 Number formAdd(Node *n) {
+  if (n->right->op == OpVar) {
+    Variant *r = numberCellNow(n->right);
+    if (!r) return evalNumberSlow(n);
+    Number l = numberOf(n->left);
+    return l + r->value.number;
+  }
   if (!givesNumber(n->right)) return evalNumberSlow(n);
   Number l = numberOf(n->left);
   return l + numberOf(n->right);
@@ -597,6 +668,12 @@ Number formCmpNumber(Node *n) {
 }
 
 Number formCmp(Node *n) {
+  if (n->right->op == OpVar) {
+    Variant *r = numberCellNow(n->right);
+    if (!r) return evalNumberSlow(n);
+    Number l = numberOf(n->left);
+    return compareNumbers(n->value.iValue, l, r->value.number);
+  }
   if (!givesNumber(n->right)) return evalNumberSlow(n);
   Number l = numberOf(n->left);
   return compareNumbers(n->value.iValue, l, numberOf(n->right));
@@ -711,10 +788,134 @@ namespace {
 
 // ---- statements that do more than a few lines ------------------------------
 
+// What eval pushes for an element of a one-index array: a reference to its
+// cell, or, for an index out of bounds, what the array unit reports and gives.
+[[gnu::always_inline]] inline void pushCell(Symbol *s, Variant *cell, Number at) {
+  if (!cell) {
+    pushNum(at);
+    pushNum(1);
+    getArrayElement(s);
+    return;
+  }
+  if (tos >= stackMax) {
+    ePrintf(2, "copyStackItem: stack overflow");
+    return;
+  }
+  Variant *v = &stack[++tos];
+  v->datatype = DATA_REFERENCE;
+  v->value.ref = cell;
+}
+
+// The cell of a variable or of an element read with a pure index, when it
+// holds a number: the caller copies the value as it lies.  Otherwise null,
+// and the operand is on the stack exactly as eval would have left it.
+[[gnu::always_inline]] inline Variant *numberPlace(Node *n) {
+  if (n->op == OpArrayGet) {
+    Node *ix = singleIndex(n);
+    Array *a;
+    if (ix && pure(ix) && (a = vectorOf(n)) != nullptr) {
+      Number at = numberOf(ix);
+      Variant *cell = vectorCell(a, at);
+      if (cell && cell->datatype == DATA_NUMBER) return cell;
+      pushCell(n->value.symbol, cell, at);
+      return nullptr;
+    }
+  } else if (n->op == OpVar) {
+    if (Variant *v = varCell(n)) {
+      v = follow(v);
+      if (v->datatype == DATA_NUMBER) return v;
+    }
+  }
+  evalIn(n);
+  return nullptr;
+}
+
+// A loop or branch body that is a sequence node with no line of its own runs
+// its chain in place: the hook would have done nothing for the sequence node,
+// and each statement has its own turn as before.
+// v = <number> on a variable, when the value will certainly be a Number;
+// false, with nothing evaluated, otherwise.
+[[gnu::always_inline]] inline bool assignNumber(Node *node) {
+  Node *right = node->right;
+  if (right->op == OpAdd && right->right->op == OpVar) {
+    // x = <pure> + y: y is looked at once (the left operand cannot change it).
+    Variant *r;
+    if (!pure(right->left) || (r = numberCellNow(right->right)) == nullptr) return false;
+    Number l = numberOf(right->left);
+    storeVar(node, l + r->value.number);
+    return true;
+  }
+  if (!givesNumber(right)) return false;
+  Number v;
+  if (right->op == OpAdd) {  // already known to add numbers
+    Number l, r;
+    operands(right, &l, &r);
+    v = l + r;
+  } else {
+    v = numberOf(right);
+  }
+  storeVar(node, v);
+  return true;
+}
+
+// One statement of a sequence: a number assignment runs here, without a
+// call into the walker.
+[[gnu::always_inline]] inline void runStatement(Node *node) {
+  if (node->op == OpAssign) {
+    enterNode(node);
+    if (!assignNumber(node)) evalEntered(node);
+    return;
+  }
+  evalIn(node);
+}
+
+void runSequence(Node *node);
+
+// A sequence node's run: the statements of a right-leaning chain loop here;
+// the first left part that is a sequence itself hands over the rest.
+[[gnu::always_inline]] inline void runChain(Node *node) {
+  for (;;) {
+    if (anyFlag()) break;
+    Node *left = node->left;
+    if (left && left->op == OpComma) {
+      runSequence(node);
+      break;
+    }
+    if (left) runStatement(left);
+    node = node->right;
+    if (!node) break;
+    if (node->op != OpComma) {
+      runStatement(node);
+      break;
+    }
+  }
+}
+
+[[gnu::noinline]] void learnBlock(Node *block) {
+  bool plain = block->op == OpComma && block->trace == -1;
+  bool one = plain && !block->right && block->left && block->left->op != OpComma;
+  block->known |= KNOWN_BLOCK | (plain ? KNOWN_BLOCK_PLAIN : 0) | (one ? KNOWN_BLOCK_ONE : 0);
+}
+
+[[gnu::always_inline]] inline void runBlock(Node *block) {
+  if (block) {
+    if (!(block->known & KNOWN_BLOCK)) learnBlock(block);
+    if (block->known & KNOWN_BLOCK_ONE) {
+      if (!anyFlag()) runStatement(block->left);
+      return;
+    }
+    if (block->known & KNOWN_BLOCK_PLAIN) {
+      runChain(block);
+      return;
+    }
+  }
+  evalIn(block);
+}
+
 [[gnu::noinline]] void runPrint(Node *node) {
   int handle = 0;
   if (node->left) {
-    eval(node->left);
+    evalIn(node->left);
     handle = popInt();
   }
   Node *item = node->right;
@@ -727,7 +928,7 @@ namespace {
   }
   for (; item; item = item->right) {
     if (item->left) {
-      eval(item->left);
+      evalIn(item->left);
       char *text = popString();
       if (handle)
         filePrintString(handle, text);
@@ -747,13 +948,13 @@ namespace {
 
 [[gnu::noinline]] void runFor(Node *node) {
   int index = slotOf(node->value.symbol);
-  eval(node->left);
+  evalIn(node->left);
   Number end = popNum();
   Number v = popNum();
   storeNumber(index, 0);
   while (v <= end) {
     storeNumber(index, v);
-    eval(node->right);
+    runBlock(node->right);
     if (loopMustEnd(&exitForFlag)) break;
     v = slotNumber(index) + 1;
   }
@@ -761,7 +962,7 @@ namespace {
 
 [[gnu::noinline]] void runForStep(Node *node) {
   int index = slotOf(node->value.symbol);
-  eval(node->left);
+  evalIn(node->left);
   Number step = popNum();
   Number end = popNum();
   Number v = popNum();
@@ -769,7 +970,7 @@ namespace {
     Number limit = end + kEpsilon;
     while (v <= limit) {
       storeNumber(index, v);
-      eval(node->right);
+      runBlock(node->right);
       if (loopMustEnd(&exitForFlag)) break;
       v = slotNumber(index) + step;
     }
@@ -777,7 +978,7 @@ namespace {
     Number limit = end - kEpsilon;
     while (v >= limit) {
       storeNumber(index, v);
-      eval(node->right);
+      runBlock(node->right);
       if (loopMustEnd(&exitForFlag)) break;
       v = slotNumber(index) + step;
     }
@@ -803,7 +1004,7 @@ Array *eachArray(Symbol *s) {
   for (int i = 0; (a = eachArray(arraySymbol)) != nullptr; i++) {
     if (!getDynamicKey(a, i)) break;
     assignTop(index);
-    eval(node->right);
+    evalIn(node->right);
     if (loopMustEnd(&exitForFlag)) break;
   }
 }
@@ -825,7 +1026,7 @@ void untestable(int base, const char *message) {
         pushNum(1);
         break;
       case OpCaseCmp: {
-        eval(test->left);
+        evalIn(test->left);
         if (tos != base + 1) {  // the operand pushed nothing (reported)
           untestable(base, nullptr);
           break;
@@ -840,7 +1041,7 @@ void untestable(int base, const char *message) {
         break;
       }
       case OpCaseRange: {
-        eval(test->left);
+        evalIn(test->left);
         if (tos != base + 2) {
           untestable(base, nullptr);
           break;
@@ -875,7 +1076,7 @@ void untestable(int base, const char *message) {
 
 [[gnu::noinline]] void runSelect(Node *node) {
   int entry = tos;
-  eval(node->left);
+  evalIn(node->left);
   if (tos <= entry) return;  // nothing to select on (already reported)
   Variant *v = topTarget();
   if (v->datatype == DATA_NUMBER) {
@@ -893,7 +1094,7 @@ void untestable(int base, const char *message) {
     if (!pair) continue;
     runCaseTests(pair->left);
     if (popNum() != 0) {
-      eval(pair->right);
+      evalIn(pair->right);
       break;
     }
   }
@@ -902,9 +1103,9 @@ void untestable(int base, const char *message) {
 }
 
 [[gnu::noinline]] void runOpen(Node *node) {
-  eval(node->left);
+  evalIn(node->left);
   char *name = popString();
-  eval(node->right);
+  evalIn(node->right);
   int handle = popInt();
   fileOpen(name, node->value.iValue, handle);
   eFree(name);
@@ -923,7 +1124,7 @@ void untestable(int base, const char *message) {
   int index = nodeSlot(node);
   if (index < 0 || index >= STACK_SIZE || follow(&stack[index])->datatype != DATA_STRING)
     return false;
-  eval(join->right);
+  evalIn(join->right);
   if (tos <= 0) return true;  // reported by the operand
   Variant *dest = follow(&stack[index]);
   if (join->op == OpAdd && topTarget()->datatype != DATA_STRING) {
@@ -976,7 +1177,7 @@ void untestable(int base, const char *message) {
 }
 
 [[gnu::noinline]] void runConstSet(Node *node) {
-  eval(node->left);
+  evalIn(node->left);
   if (tos <= 0) return;
   int index = node->value.symbol->stackPos;
   Variant *top = &stack[tos];
@@ -1260,15 +1461,6 @@ void resetEval() {
 
 namespace {
 
-// The per-statement hook: every node entered as a statement records its line
-// and gives the step debugger its turn, before it runs.
-inline void enterNode(const Node *node) {
-  if (node->trace != -1) {
-    runLineId = node->trace;
-    if (debug == 1 && !nodebug) screendebug();
-  }
-}
-
 // Sequences waiting for their left part to finish.  The deferred main-level
 // code is a chain growing to the left, as long as the program, so its depth
 // lives here rather than on the C stack; short chains stay in the local room.
@@ -1315,7 +1507,7 @@ struct WaitingSequences {
         node = left;
         continue;
       } else if (left) {
-        eval(left);
+        evalIn(left);
       }
     }
     if (!finished) {
@@ -1324,7 +1516,7 @@ struct WaitingSequences {
         resumed = false;
         continue;
       }
-      if (node) eval(node);
+      if (node) evalIn(node);
     }
     if (waiting.count == 0) return;
     node = waiting.items[--waiting.count];
@@ -1334,10 +1526,11 @@ struct WaitingSequences {
 
 }  // namespace
 
-void eval(Node *node) {
-  if (!node) return;
-  enterNode(node);
+void eval(Node *node) { evalIn(node); }
 
+namespace {
+
+void evalEntered(Node *node) {
   switch (node->op) {
     // Literals and names.
     case OpFloat:
@@ -1361,20 +1554,9 @@ void eval(Node *node) {
 
     // Assignment and arrays.
     case OpAssign:
-      if (givesNumber(node->right)) {
-        Number v;
-        if (node->right->op == OpAdd) {  // already known to add numbers
-          Number l, r;
-          operands(node->right, &l, &r);
-          v = l + r;
-        } else {
-          v = numberOf(node->right);
-        }
-        storeNumber(nodeSlot(node), v);
-        break;
-      }
+      if (assignNumber(node)) break;
       if (appendInPlace(node)) break;
-      eval(node->right);
+      evalIn(node->right);
       assignTop(nodeSlot(node));
       break;
     case OpArraySet: {
@@ -1382,7 +1564,28 @@ void eval(Node *node) {
       Symbol *s = node->value.symbol;
       if (ix && vectorOf(node)) {
         Number at;
-        if (givesNumber(node->right)) {
+        Node *right = node->right;
+        if ((right->op == OpVar || right->op == OpArrayGet) && pure(ix)) {
+          // The value's own cell, when it holds a number, is copied as it
+          // lies; anything else is on the stack as eval would have left it.
+          if (Variant *src = numberPlace(right)) {
+            at = numberOf(ix);
+            Array *a = vectorOf(node);
+            if (Variant *cell = a ? vectorCell(a, at) : nullptr) {
+              if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+              cell->datatype = DATA_NUMBER;
+              cell->value = src->value;
+              break;
+            }
+            pushNum(src->value.number);
+            pushNum(at);
+            pushNum(1);
+            setArrayElement(s);
+            break;
+          }
+          goto valuePushed;
+        }
+        if (givesNumber(right)) {
           Number v = numberOf(node->right);
           at = numberOf(ix);
           Array *a = vectorOf(node);
@@ -1394,7 +1597,8 @@ void eval(Node *node) {
           }
           pushNum(v);
         } else {
-          eval(node->right);
+          evalIn(node->right);
+        valuePushed:
           at = numberOf(ix);
           Array *a = vectorOf(node);
           Variant *cell = a ? vectorCell(a, at) : nullptr;
@@ -1422,8 +1626,8 @@ void eval(Node *node) {
         setArrayElement(s);
         break;
       }
-      eval(node->right);
-      eval(node->left);
+      evalIn(node->right);
+      evalIn(node->left);
       setArrayElement(s);
       break;
     }
@@ -1434,23 +1638,10 @@ void eval(Node *node) {
       if (ix && (a = vectorOf(node)) != nullptr) {
         Number at = numberOf(ix);
         if (!pure(ix)) a = vectorOf(node);  // the index may have run code
-        Variant *cell = a ? vectorCell(a, at) : nullptr;
-        if (!cell) {
-          pushNum(at);
-          pushNum(1);
-          getArrayElement(s);
-          break;
-        }
-        if (tos >= stackMax) {
-          ePrintf(2, "copyStackItem: stack overflow");
-          break;
-        }
-        Variant *v = &stack[++tos];
-        v->datatype = DATA_REFERENCE;
-        v->value.ref = cell;
+        pushCell(s, a ? vectorCell(a, at) : nullptr, at);
         break;
       }
-      eval(node->left);
+      evalIn(node->left);
       getArrayElement(s);
       break;
     }
@@ -1458,12 +1649,12 @@ void eval(Node *node) {
       pushArray(node->value.symbol);
       break;
     case OpIn:
-      eval(node->left);
+      evalIn(node->left);
       pushNum(inArray(node->value.symbol));
       break;
     case OpInitArray:
       if (node->left) {
-        eval(node->left);
+        evalIn(node->left);
         createStaticArray(node->value.symbol);
       } else {
         createDynamicArray(node->value.symbol);
@@ -1471,7 +1662,7 @@ void eval(Node *node) {
       break;
     case OpErase:
       if (node->left) {
-        eval(node->left);
+        evalIn(node->left);
         eraseArrayElement(node->value.symbol);
       } else {
         eraseArray(node->value.symbol);
@@ -1487,9 +1678,9 @@ void eval(Node *node) {
         pushNum(l + r);
         break;
       }
-      eval(node->left);
+      evalIn(node->left);
       if (!leafNumberNow(right, &r)) {
-        eval(right);
+        evalIn(right);
         if (tos > 0 && topTarget()->datatype == DATA_STRING) {
           basConcat();
           break;
@@ -1528,7 +1719,7 @@ void eval(Node *node) {
     case OpShl:
     case OpShr: {
       // The left operand's type matters, so it goes on the stack first.
-      eval(node->left);
+      evalIn(node->left);
       Number r;
       if (!leafNumberNow(node->right, &r)) r = numberOf(node->right);
       if (node->op == OpMod)
@@ -1547,8 +1738,8 @@ void eval(Node *node) {
       pushNum(-numberOf(node->left));
       break;
     case OpConcat:
-      eval(node->left);
-      eval(node->right);
+      evalIn(node->left);
+      evalIn(node->right);
       basConcat();
       break;
 
@@ -1583,44 +1774,28 @@ void eval(Node *node) {
         pushNum(compareNumbers(node->value.iValue, l, r));
         break;
       }
-      eval(node->left);
+      evalIn(node->left);
       if (leafNumberNow(right, &r)) {
         l = popNum();
         pushNum(compareNumbers(node->value.iValue, l, r));
         break;
       }
-      eval(right);
+      evalIn(right);
       runCmp(node->value.iValue);
       break;
     }
 
     // Sequences and control flow.
     case OpComma:
-      // A run of statements whose left parts are plain statements loops here;
-      // the first left part that is a sequence itself hands over the rest.
-      for (;;) {
-        if (anyFlag()) break;
-        Node *left = node->left;
-        if (left && left->op == OpComma) {
-          runSequence(node);
-          break;
-        }
-        if (left) eval(left);
-        node = node->right;
-        if (!node) break;
-        if (node->op != OpComma) {
-          eval(node);
-          break;
-        }
-      }
+      runChain(node);
       break;
     case OpIf: {
       Node *branch = node->left;
       if (!branch) break;
       if (numberOf(branch->left) != 0)
-        eval(branch->right);
+        runBlock(branch->right);
       else
-        eval(node->right);
+        evalIn(node->right);
       break;
     }
     case OpIfTrue:
@@ -1629,14 +1804,14 @@ void eval(Node *node) {
     case OpWhile:
       for (;;) {
         if (numberOf(node->left) == 0) break;  // Undefined and arrays read as 0
-        eval(node->right);
+        runBlock(node->right);
         if (loopMustEnd(&exitWhileFlag)) break;
       }
       break;
     case OpDo:
       for (;;) {
-        eval(node->left);
-        eval(node->right);
+        evalIn(node->left);
+        evalIn(node->right);
         if (loopMustEnd(&exitDoFlag)) break;
       }
       break;
@@ -1686,7 +1861,7 @@ void eval(Node *node) {
       break;
     case OpClose:
       if (node->left) {
-        eval(node->left);
+        evalIn(node->left);
         fileClose(popInt());
       } else {
         fileCloseAll();
@@ -1694,7 +1869,7 @@ void eval(Node *node) {
       break;
     case OpInput:
       if (node->value.iValue == 1) {
-        eval(node->left);
+        evalIn(node->left);
         char *line = fileLineInput(popInt());
         pushOwnedString(line ? line : eCopyString(""));
       } else {
@@ -1712,7 +1887,7 @@ void eval(Node *node) {
     case OpBuiltinCall: {
       int entryTos = tos;  // the arguments are what the list pushes above this
       pushCreateStack(0);
-      eval(node->left);
+      evalIn(node->left);
       Symbol *s = node->value.symbol;
       if (!s || !s->builtin) {
         ePrintf(2, "builtin pointer is null");
@@ -1728,11 +1903,11 @@ void eval(Node *node) {
     }
     case OpMethod:
     case OpMethodCall: {
-      eval(node->left);
+      evalIn(node->left);
       int handle = popInt();  // anything that is not a number reads as 0
       int base = tos;
       pushCreateStack(0);
-      eval(node->right);
+      evalIn(node->right);
       argCount = tos - base;
       resolveMethod(handle, node->value.string);
       // A method that could not run still leaves exactly one result.
@@ -1748,7 +1923,7 @@ void eval(Node *node) {
       const char *name = node->left ? node->left->value.string : nullptr;
       int entryTos = tos;
       pushCreateStack(0);
-      eval(node->right);
+      evalIn(node->right);
       me = 0;
       argCount = tos - entryTos;
       if (klass && name) runMethod(klass->klass, name);
@@ -1763,7 +1938,7 @@ void eval(Node *node) {
       Symbol *klass = node->value.symbol;
       int entryTos = tos;
       pushCreateStack(0);
-      eval(node->left);
+      evalIn(node->left);
       argCount = tos - entryTos;
       if (klass) runMethod(klass->klass, "new");
       while (tos > entryTos + 1) dropTos();
@@ -1779,11 +1954,11 @@ void eval(Node *node) {
       break;
     }
     case OpDelete:
-      eval(node->left);
+      evalIn(node->left);
       runDestructor(popInt(), OpDelete);
       break;
     case OpDestroy:
-      eval(node->left);
+      evalIn(node->left);
       runDestructor(popInt(), OpDestroy);
       break;
     case OpReturnValue:
@@ -1791,13 +1966,13 @@ void eval(Node *node) {
         Number v = numberOf(node->left);
         storeNumber(localstart - 1, v);
       } else {
-        eval(node->left);
+        evalIn(node->left);
         assignTop(localstart - 1);
       }
       exitRoutineFlag = 1;
       break;
     case OpReturnSetValue:
-      eval(node->left);
+      evalIn(node->left);
       setStack(localstart - 1);
       break;
 
@@ -1811,3 +1986,5 @@ void eval(Node *node) {
       break;
   }
 }
+
+}  // namespace

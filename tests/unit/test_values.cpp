@@ -2,6 +2,7 @@
 // the integer Stack record.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -102,6 +103,39 @@ TEST(NumberToInt, TruncatesAndSaturates) {
   EXPECT_EQ(numberToInt(1e12L), 2147483647);
   EXPECT_EQ(numberToInt(-1e12L), -2147483647 - 1);
   EXPECT_EQ(numberToInt(nanl("")), 0);
+}
+
+// Values a double cannot hold exactly, the edges of the range and values
+// just past them: truncation is toward zero whatever the rounding mode.
+TEST(NumberToInt, EdgesOfTheRange) {
+  struct {
+    Number in;
+    int32_t out;
+  } cases[] = {
+      {2147483647.999999999L, 2147483647},
+      {2147483647.0L, 2147483647},
+      {2147483648.0L, 2147483647},
+      {-2147483648.999999999L, -2147483647 - 1},
+      {-2147483648.0L, -2147483647 - 1},
+      {-2147483649.0L, -2147483647 - 1},
+      {0.999999999999999999L, 0},
+      {-0.999999999999999999L, 0},
+      {-0.0L, 0},
+      {1.0000000000000000001L, 1},
+      {123456789.75L, 123456789},
+      {-123456789.75L, -123456789},
+      {HUGE_VALL, 2147483647},
+      {-HUGE_VALL, -2147483647 - 1},
+  };
+  for (const auto &c : cases) EXPECT_EQ(numberToInt(c.in), c.out) << (double)c.in;
+  // The rounding mode the program runs in does not change the result.
+  int saved = fegetround();
+  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TONEAREST}) {
+    fesetround(mode);
+    EXPECT_EQ(numberToInt(2.5L), 2);
+    EXPECT_EQ(numberToInt(-2.5L), -2);
+  }
+  fesetround(saved);
 }
 
 TEST_F(ValueStack, PushPopNumbersAndStrings) {
