@@ -91,9 +91,11 @@ char *right(const char *s, int n) {
 
 long long midRange(const char *s, int p, int n, long long *start) {
   *start = 0;
-  if (!s) return 0;
-  long long length = (long long)strlen(s);
-  if (p < 1 || p > length) return 0;
+  if (!s || p < 1) return 0;
+  // With a count, nothing past the last byte taken needs to be measured.
+  long long length =
+      n > 0 ? (long long)strnlen(s, (size_t)p - 1 + (size_t)n) : (long long)strlen(s);
+  if (p > length) return 0;
   long long count = n <= 0 ? length - p + 1 : n;
   long long rest = length - (p - 1);
   if (count > rest) count = rest;  // stop at the end of s
