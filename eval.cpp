@@ -1124,7 +1124,21 @@ void untestable(int base, const char *message) {
   int index = nodeSlot(node);
   if (index < 0 || index >= STACK_SIZE || follow(&stack[index])->datatype != DATA_STRING)
     return false;
-  evalIn(join->right);
+  Node *right = join->right;
+  if (right->op == OpString && right->trace == -1 && tos < stackMax) {
+    // A literal is appended from the tree: the copy the stack would hold is
+    // never made (nor could its push have failed).
+    Variant *dest = follow(&stack[index]);
+    const char *text = right->value.string ? right->value.string : "";
+    size_t ll = strlen(dest->value.string), rl = strlen(text);
+    char *joined = growText(dest->value.string, ll + rl + 1);
+    if (joined) {
+      memcpy(joined + ll, text, rl + 1);
+      dest->value.string = joined;
+    }
+    return true;
+  }
+  evalIn(right);
   if (tos <= 0) return true;  // reported by the operand
   Variant *dest = follow(&stack[index]);
   if (join->op == OpAdd && topTarget()->datatype != DATA_STRING) {
