@@ -4,6 +4,8 @@
 // arithmetic never allocates; calls and their frames live in call.cpp.
 #include "eval.h"
 
+#include <malloc.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -179,6 +181,28 @@ inline const char *peekText(Variant *v, char *buffer) {
     return buffer;
   }
   return nullptr;
+}
+
+// The text of a String item or of the String it refers to, read in place;
+// null for any other item.
+inline const char *ownText(Variant *v) {
+  v = follow(v);
+  if (v->datatype != DATA_STRING) return nullptr;
+  return v->value.string ? v->value.string : "";
+}
+
+// Make room for `need` bytes in a heap text of the value stack.  A text
+// that is built piece by piece grows in place within its block, and a
+// longer one is given half as much again, so that building one by repeated
+// joins stays linear.  Null (reported, the text unchanged) when there is no
+// memory.
+char *growText(char *text, size_t need) {
+  if (!isShortText(text)) {
+    if (need <= malloc_usable_size(text)) return text;
+    if (need > 64 && need < SIZE_MAX / 2)
+      if (char *grown = (char *)realloc(text, need + need / 2)) return grown;
+  }
+  return (char *)eRealloc(text, need);  // a shared short text moves to the heap
 }
 
 [[gnu::always_inline]] inline bool cmpNumbers(int op, Number l, Number r, bool *ok) {
@@ -1219,7 +1243,21 @@ void untestable(int base, const char *message) {
   int index = nodeSlot(node);
   if (index < 0 || index >= STACK_SIZE || follow(&stack[index])->datatype != DATA_STRING)
     return false;
-  evalIn(join->right);
+  Node *right = join->right;
+  if (right->op == OpString && right->trace == -1 && tos < stackMax) {
+    // A literal is appended from the tree: the copy the stack would hold is
+    // never made (nor could its push have failed).
+    Variant *dest = follow(&stack[index]);
+    const char *text = right->value.string ? right->value.string : "";
+    size_t ll = strlen(dest->value.string), rl = strlen(text);
+    char *joined = growText(dest->value.string, ll + rl + 1);
+    if (joined) {
+      memcpy(joined + ll, text, rl + 1);
+      dest->value.string = joined;
+    }
+    return true;
+  }
+  evalIn(right);
   if (tos <= 0) return true;  // reported by the operand
   Variant *dest = follow(&stack[index]);
   if (join->op == OpAdd && topTarget()->datatype != DATA_STRING) {
@@ -1239,14 +1277,20 @@ void untestable(int base, const char *message) {
     assignTop(index);
     return true;
   }
-  char *r = popString();
-  size_t ll = strlen(dest->value.string), rl = strlen(r);
-  char *joined = (char *)eRealloc(dest->value.string, ll + rl + 1);
+  // The right text is read where it lies, unless it is s's own.
+  const char *text = ownText(&stack[tos]);
+  char *r = nullptr;
+  if (!text || text == dest->value.string) text = r = popString();
+  size_t ll = strlen(dest->value.string), rl = strlen(text);
+  char *joined = growText(dest->value.string, ll + rl + 1);
   if (joined) {
-    memcpy(joined + ll, r, rl + 1);
+    memcpy(joined + ll, text, rl + 1);
     dest->value.string = joined;
   }
-  eFree(r);
+  if (r)
+    eFree(r);
+  else
+    dropTos();
   return true;
 }
 
@@ -1480,12 +1524,44 @@ void stringRangeCompare() {
 }
 
 void basConcat() {
+  if (tos >= 2) {
+    // Two texts: join them where they lie, copying only into the result.
+    Variant *below = &stack[tos - 1];
+    const char *r = ownText(&stack[tos]);
+    if (r && below->datatype == DATA_STRING && below->value.string && r != below->value.string) {
+      // The left text is the stack's own: grow it in place.
+      size_t ll = strlen(below->value.string), rl = strlen(r);
+      char *joined = growText(below->value.string, ll + rl + 1);
+      if (joined) {
+        memcpy(joined + ll, r, rl + 1);
+        below->value.string = joined;
+      }
+      dropTos();
+      return;
+    }
+    const char *l = r ? ownText(below) : nullptr;
+    if (l && below->datatype == DATA_REFERENCE) {
+      size_t ll = strlen(l), rl = strlen(r);
+      char *joined = (char *)eMalloc(ll + rl + 1);
+      if (joined) {
+        memcpy(joined, l, ll);
+        memcpy(joined + ll, r, rl + 1);
+      }
+      dropTos();
+      dropTos();
+      if (joined)
+        pushOwnedString(joined);
+      else
+        pushString("");
+      return;
+    }
+  }
   char *r = popString();
   if (tos > 0 && stack[tos].datatype == DATA_STRING) {
     // The left text is the stack's own: grow it in place.
     Variant *v = &stack[tos];
     size_t ll = strlen(v->value.string), rl = strlen(r);
-    char *joined = (char *)eRealloc(v->value.string, ll + rl + 1);
+    char *joined = growText(v->value.string, ll + rl + 1);
     if (joined) {
       memcpy(joined + ll, r, rl + 1);
       v->value.string = joined;
