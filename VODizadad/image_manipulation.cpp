@@ -55,7 +55,9 @@ int getfreeimage() {
 void resetImages() {
   for (int n = 0; n < IMAGE_SLOTS; n++) {
     if (SDLimage[n] || SDLimageCC[n]) setImageSurfaces(n, nullptr, nullptr);
-    SDL_hsx[n] = SDL_hsy[n] = 0;
+    // Only what was set is written: at start-up the tables lie in pages
+    // the process has never touched, which reading does not copy.
+    if (SDL_hsx[n] | SDL_hsy[n]) SDL_hsx[n] = SDL_hsy[n] = 0;
   }
   colorkey = -1;
   imageState = ImageState{};
