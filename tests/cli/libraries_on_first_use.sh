@@ -45,11 +45,27 @@ next
 print r; " "; lit > 10
 EOF
 
+# A clip smpeg warns about on standard output while it plays (a system
+# stream without its mux rate): what smpeg writes there is dropped, also
+# now that smpeg is opened after start-up.
+ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=25 -t 1 -c:v mpeg1video \
+  -b:v 300k -f mpeg warns.mpg || { echo "FAIL: ffmpeg"; fail=1; }
+cat > video.ombsrc <<'EOF'
+print "before"
+loadmpeg("warns.mpg", 0)
+plaympeg(0)
+t = timer()
+while statusmpeg() = 1 and timer() - t < 8000
+  wait(20)
+wend
+print "after"; " "; statusmpeg()
+EOF
+
 # run <case> <program> <options...>: stdout in <case>.out, stderr in
 # <case>.err, the loader's log in <case>.ld, the status in $status.
 run() {
   name=$1; prog=$2; shift 2
-  LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld-$name" "$RT" "$@" "$prog" >"$name.out" 2>"$name.err" </dev/null
+  LD_DEBUG=${LOG_WHAT:-files} LD_DEBUG_OUTPUT="$work/ld-$name" "$RT" "$@" "$prog" >"$name.out" 2>"$name.err" </dev/null
   status=$?
   cat "$work/ld-$name".* > "$name.ld" 2>/dev/null
   rm -f "$work/ld-$name".*
@@ -86,6 +102,11 @@ expect zoom 0 "8 12" "libSDL_image libSDL_gfx" "libSDL_ttf libSDL_mixer libSDL_n
 run text text.ombsrc --nosound --nosocket
 expect text 0 "0 1" "libSDL_ttf" "libSDL_image libSDL_gfx libSDL_mixer libSDL_net libsmpeg"
 if [ -s text.err ]; then echo "FAIL text: stderr"; cat text.err; fail=1; fi
+LOG_WHAT=files,bindings run video video.ombsrc --nosound --nosocket
+expect video 0 "$(printf 'before\nafter 0')" "libsmpeg" "libSDL_image libSDL_gfx libSDL_ttf libSDL_mixer libSDL_net"
+# smpeg did write, through the run-time's own routine.
+grep -q "binding file [^ ]*libsmpeg[^ ]* .* to [^ ]*ombrun .*normal symbol .puts'" video.ld ||
+  { echo "FAIL video: smpeg's puts is not the run-time's"; fail=1; }
 
 # A picture library that cannot be opened (a file that is no library stands
 # first on the search path): the load fails with the loader's reason, once,
