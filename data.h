@@ -41,7 +41,7 @@ const char *datumNameOf(int code);
 // through a double (no x87 control-word switch, which a direct long double
 // to int conversion costs) and is corrected where that rounding crossed an
 // integer.
-inline int32_t numberToInt(Number n) {
+[[gnu::always_inline]] inline int32_t numberToInt(Number n) {
   if (!(n > -2147483649.0L && n < 2147483648.0L)) {
     if (n != n) return 0;
     return n > 0 ? 2147483647 : (-2147483647 - 1);

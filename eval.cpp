@@ -42,7 +42,7 @@ inline bool isNumeric(int type) { return type == DATA_NUMBER || type == DATA_OBJ
 
 inline Number popNum() { return popNumber(); }
 
-inline int32_t toInt(Number n) { return numberToInt(n); }
+[[gnu::always_inline]] inline int32_t toInt(Number n) { return numberToInt(n); }
 
 inline int32_t popInt() { return toInt(popNum()); }
 
@@ -56,13 +56,16 @@ inline void pushNum(Number n) { pushNumber(n); }
 
 // What the walker learns of a node the first time it needs it and keeps in
 // node->known: a tree does not change once its statement is complete.
-enum Known : uint8_t {
-  KNOWN_SLOT = 1,       // node->slot holds value.symbol's slot
-  KNOWN_LOCAL = 2,      // ... counted from localstart
-  KNOWN_INDEX = 4,      // whether the index list is one plain index
-  KNOWN_ONE_INDEX = 8,  // ... it is
-  KNOWN_PURE = 16,      // whether evaluating the subtree can run code or change a variable
-  KNOWN_PURE_YES = 32,  // ... it cannot
+enum Known : uint16_t {
+  KNOWN_SLOT = 1,         // node->slot holds value.symbol's slot
+  KNOWN_LOCAL = 2,        // ... counted from localstart
+  KNOWN_INDEX = 4,        // whether the index list is one plain index
+  KNOWN_ONE_INDEX = 8,    // ... it is
+  KNOWN_PURE = 16,        // whether evaluating the subtree can run code or change a variable
+  KNOWN_PURE_YES = 32,    // ... it cannot
+  KNOWN_BLOCK = 64,       // whether a sequence node is a block of one statement
+  KNOWN_BLOCK_ONE = 128,  // ... it is
+  KNOWN_CELL = 256,       // node->cell holds a program-level variable's slot
 };
 
 [[gnu::noinline]] void learnSlot(Node *n) {
@@ -85,6 +88,27 @@ enum Known : uint8_t {
   return (n->known & KNOWN_LOCAL) ? localstart + n->slot : n->slot;
 }
 
+[[gnu::noinline]] Variant *learnCell(Node *n) {
+  int index = nodeSlot(n);
+  if (index < 0 || index >= STACK_SIZE) return nullptr;
+  if (!(n->known & KNOWN_LOCAL)) {
+    n->cell = &stack[index];
+    n->known |= KNOWN_CELL;
+  }
+  return &stack[index];
+}
+
+// &stack[nodeSlot(n)], or null for a slot outside the stack.  A program-level
+// variable's slot never moves, so its address is learnt once.
+[[gnu::always_inline]] inline Variant *varCell(Node *n) {
+  if (n->known & KNOWN_CELL) return n->cell;
+  if ((n->known & (KNOWN_SLOT | KNOWN_LOCAL)) == (KNOWN_SLOT | KNOWN_LOCAL)) {
+    unsigned index = (unsigned)(localstart + n->slot);
+    return index < (unsigned)STACK_SIZE ? &stack[index] : nullptr;
+  }
+  return learnCell(n);
+}
+
 // Type of the top item through a reference; Undefined on an empty stack.
 inline int topType() { return tos > 0 ? topTarget()->datatype : DATA_UNDEFINED; }
 
@@ -99,6 +123,19 @@ inline void storeNumber(int index, Number n) {
   if (dest->datatype == DATA_STRING) eFree(dest->value.string);
   dest->datatype = DATA_NUMBER;
   dest->value.number = n;
+}
+
+// storeNumber for a variable node's own slot.
+[[gnu::always_inline]] inline void storeVar(Node *n, Number v) {
+  Variant *cell = varCell(n);
+  if (!cell) {
+    ePrintf(2, "setStack: stack error");
+    return;
+  }
+  Variant *dest = follow(cell);
+  if (dest->datatype == DATA_STRING) eFree(dest->value.string);
+  dest->datatype = DATA_NUMBER;
+  dest->value.number = v;
 }
 
 // The value of a variable read as a number (0 when it holds neither a
@@ -257,11 +294,12 @@ bool learnPure(Node *n);
   return learnPure(n);
 }
 
-// An index list: items joined by OpComma, the count last.
+// An index list: the items joined by OpComma (the parser nests them to the
+// left), the count last.
 bool pureList(Node *list) {
   for (; list; list = list->right) {
     if (list->op != OpComma) return pure(list);
-    if (list->left && !pure(list->left)) return false;
+    if (list->left && !pureList(list->left)) return false;
   }
   return true;
 }
@@ -302,8 +340,8 @@ bool pureList(Node *list) {
 }
 
 [[gnu::always_inline]] inline bool varHoldsNumber(Node *n) {
-  int index = nodeSlot(n);
-  return index >= 0 && index < STACK_SIZE && follow(&stack[index])->datatype == DATA_NUMBER;
+  Variant *cell = varCell(n);
+  return cell && follow(cell)->datatype == DATA_NUMBER;
 }
 
 // True when n will certainly give a Number, judged before it runs.  A "+"
@@ -349,17 +387,17 @@ bool addGivesNumber(Node *n) { return pure(n->left) && givesNumber(n->right); }
 }
 
 // The one-dimensional static array an element node names, or null.
-inline Array *vectorOf(Node *n) {
-  int index = nodeSlot(n);
-  if (index < 0 || index >= STACK_SIZE) return nullptr;
-  Variant *v = follow(&stack[index]);
+[[gnu::always_inline]] inline Array *vectorOf(Node *n) {
+  Variant *v = varCell(n);
+  if (!v) return nullptr;
+  v = follow(v);
   if (v->datatype != DATA_ARRAY) return nullptr;
   Array *a = v->value.array;
   if (!a || a->isDynamic || a->indexes != 1) return nullptr;
   return a;
 }
 
-inline Variant *vectorCell(Array *a, Number at) {
+[[gnu::always_inline]] inline Variant *vectorCell(Array *a, Number at) {
   int32_t i = toInt(at);
   if (i < a->lower[0] || i > a->upper[0]) return nullptr;
   return &arrayElements(a)[i - a->lower[0]];
@@ -371,9 +409,8 @@ inline Variant *vectorCell(Array *a, Number at) {
 [[gnu::always_inline]] inline Number numberOf(Node *n) {
   if (n->op == OpFloat) return n->value.fValue;
   if (n->op == OpVar) {
-    unsigned index = (unsigned)nodeSlot(n);
-    if (index < (unsigned)STACK_SIZE) {
-      Variant *v = follow(&stack[index]);
+    if (Variant *v = varCell(n)) {
+      v = follow(v);
       if (v->datatype == DATA_NUMBER) return v->value.number;
     }
   }
@@ -392,9 +429,8 @@ inline bool leafNumberNow(Node *n, Number *r) {
     return true;
   }
   if (n->op == OpVar) {
-    int index = nodeSlot(n);
-    if (index >= 0 && index < STACK_SIZE) {
-      Variant *v = follow(&stack[index]);
+    if (Variant *v = varCell(n)) {
+      v = follow(v);
       if (v->datatype == DATA_NUMBER) {
         *r = v->value.number;
         return true;
@@ -628,7 +664,144 @@ Number formVector(Node *n) {
   return 0;
 }
 
+// ---- pure trees computed on the guess that every value is a number -------
+//
+// A pure tree (see pure()) runs no code and changes nothing, so it can be
+// computed once on the guess that each leaf holds a number and each operator
+// meets no special case; the first thing that would need a report, a text or
+// a conversion gives up instead (specFailed), having done nothing that shows,
+// and the caller takes the general road from the start.  So the guess costs
+// no checks beforehand, and its results are those of the general road.
+
+bool specFailed = false;  // the last specNumber gave up: its result is meaningless
+
+[[gnu::noinline, gnu::cold]] Number specGiveUp() {
+  specFailed = true;
+  return 0;
+}
+
+Number specNumber(Node *n);
+
+// Leaves inline, everything else through specNumber.
+[[gnu::always_inline]] inline Number specOperand(Node *n) {
+  if (n->op == OpFloat) return n->value.fValue;
+  if (n->op == OpVar) {
+    if (Variant *v = varCell(n)) {
+      v = follow(v);
+      if (v->datatype == DATA_NUMBER) return v->value.number;
+    }
+    return specGiveUp();
+  }
+  return specNumber(n);
+}
+
+Number specNumber(Node *n) {
+  switch (n->op) {
+    case OpFloat:
+      return n->value.fValue;
+    case OpInt:
+      return n->value.iValue;
+    case OpVar:
+      return specOperand(n);
+    case OpConstGet: {
+      int index = n->value.symbol->stackPos;
+      if (index >= 0 && index < STACK_SIZE && stack[index].datatype == DATA_NUMBER)
+        return stack[index].value.number;
+      return specGiveUp();
+    }
+    case OpArrayGet: {
+      Node *ix = singleIndex(n);
+      Array *a;
+      if (!ix || (a = vectorOf(n)) == nullptr) return specGiveUp();
+      Number at = specOperand(ix);
+      Variant *cell = vectorCell(a, at);
+      if (cell && cell->datatype == DATA_NUMBER) return cell->value.number;
+      return specGiveUp();
+    }
+    case OpAdd: {
+      Number l = specOperand(n->left);
+      return l + specOperand(n->right);
+    }
+    case OpSub: {
+      Number l = specOperand(n->left);
+      return l - specOperand(n->right);
+    }
+    case OpMul: {
+      Number l = specOperand(n->left);
+      return l * specOperand(n->right);
+    }
+    case OpDiv: {
+      Number l = specOperand(n->left);
+      Number r = specOperand(n->right);
+      if (r == 0) return specGiveUp();
+      return l / r;
+    }
+    case OpIDiv: {
+      Number l = specOperand(n->left);
+      Number r = specOperand(n->right);
+      if (r == 0) return specGiveUp();
+      return floor((double)(l / r));
+    }
+    case OpMod: {
+      int32_t l = toInt(specOperand(n->left));
+      int32_t r = toInt(specOperand(n->right));
+      if (r == 0) return specGiveUp();
+      if (r == -1) return 0;  // also keeps INT32_MIN % -1 from trapping
+      return l % r;
+    }
+    case OpPower: {
+      Number l = specOperand(n->left);
+      return pow((double)l, (double)specOperand(n->right));
+    }
+    case OpCmp: {
+      Number l = specOperand(n->left);
+      Number r = specOperand(n->right);
+      bool ok;
+      bool result = cmpNumbers(n->value.iValue, l, r, &ok);
+      if (!ok) return specGiveUp();
+      return result ? 1 : 0;
+    }
+    case OpNegate:
+      return -specOperand(n->left);
+    case OpNot:
+      return specOperand(n->left) == 0 ? 1 : 0;
+    case OpAnd:
+      if (specOperand(n->left) == 0) return 0;
+      return specOperand(n->right) != 0 ? 1 : 0;
+    case OpOr:
+      if (specOperand(n->left) != 0) return 1;
+      return specOperand(n->right) != 0 ? 1 : 0;
+    case OpXor: {
+      int32_t l = toInt(specOperand(n->left));
+      return l ^ toInt(specOperand(n->right));
+    }
+    case OpOrBits: {
+      int32_t l = toInt(specOperand(n->left));
+      return l | toInt(specOperand(n->right));
+    }
+    default:
+      return specGiveUp();
+  }
+}
+
+NumberForm chooseClassicForm(Node *n);
+
+// The form of a pure tree: the guess first; a tree whose guess fails once
+// keeps to its classic form from then on.
+Number formSpec(Node *n) {
+  Number v = specNumber(n);
+  if (!specFailed) return v;
+  specFailed = false;
+  n->number = chooseClassicForm(n);
+  return n->number(n);
+}
+
 NumberForm chooseNumberForm(Node *n) {
+  if (!isLeaf(n) && pure(n)) return formSpec;
+  return chooseClassicForm(n);
+}
+
+NumberForm chooseClassicForm(Node *n) {
   switch (n->op) {
     case OpFloat:
       return formFloat;
@@ -687,6 +860,69 @@ namespace {
 
 // ---- statements that do more than a few lines ------------------------------
 
+// What eval pushes for an element of a one-index array: a reference to its
+// cell, or, for an index out of bounds, what the array unit reports and gives.
+[[gnu::always_inline]] inline void pushCell(Symbol *s, Variant *cell, Number at) {
+  if (!cell) {
+    pushNum(at);
+    pushNum(1);
+    getArrayElement(s);
+    return;
+  }
+  if (tos >= stackMax) {
+    ePrintf(2, "copyStackItem: stack overflow");
+    return;
+  }
+  Variant *v = &stack[++tos];
+  v->datatype = DATA_REFERENCE;
+  v->value.ref = cell;
+}
+
+// The cell of a variable or of an element read with a pure index, when it
+// holds a number: the caller copies the value as it lies.  Otherwise null,
+// and the operand is on the stack exactly as eval would have left it.
+[[gnu::always_inline]] inline Variant *numberPlace(Node *n) {
+  if (n->op == OpArrayGet) {
+    Node *ix = singleIndex(n);
+    Array *a;
+    if (ix && pure(ix) && (a = vectorOf(n)) != nullptr) {
+      Number at = numberOf(ix);
+      Variant *cell = vectorCell(a, at);
+      if (cell && cell->datatype == DATA_NUMBER) return cell;
+      pushCell(n->value.symbol, cell, at);
+      return nullptr;
+    }
+  } else if (n->op == OpVar) {
+    if (Variant *v = varCell(n)) {
+      v = follow(v);
+      if (v->datatype == DATA_NUMBER) return v;
+    }
+  }
+  eval(n);
+  return nullptr;
+}
+
+// A block of one statement is a sequence node with nothing after it: run the
+// statement straight away.  The sequence node carries no line of its own, so
+// the hook sees exactly what it would have seen, and a pending flag stops the
+// statement as the sequence would have.
+[[gnu::noinline]] void learnBlock(Node *block) {
+  bool one = block->op == OpComma && !block->right && block->trace == -1 && block->left &&
+             block->left->op != OpComma;
+  block->known |= KNOWN_BLOCK | (one ? KNOWN_BLOCK_ONE : 0);
+}
+
+[[gnu::always_inline]] inline void runBlock(Node *block) {
+  if (block) {
+    if (!(block->known & KNOWN_BLOCK)) learnBlock(block);
+    if (block->known & KNOWN_BLOCK_ONE) {
+      if (!anyFlag()) eval(block->left);
+      return;
+    }
+  }
+  eval(block);
+}
+
 [[gnu::noinline]] void runPrint(Node *node) {
   int handle = 0;
   if (node->left) {
@@ -729,7 +965,7 @@ namespace {
   storeNumber(index, 0);
   while (v <= end) {
     storeNumber(index, v);
-    eval(node->right);
+    runBlock(node->right);
     if (loopMustEnd(&exitForFlag)) break;
     v = slotNumber(index) + 1;
   }
@@ -745,7 +981,7 @@ namespace {
     Number limit = end + kEpsilon;
     while (v <= limit) {
       storeNumber(index, v);
-      eval(node->right);
+      runBlock(node->right);
       if (loopMustEnd(&exitForFlag)) break;
       v = slotNumber(index) + step;
     }
@@ -753,7 +989,7 @@ namespace {
     Number limit = end - kEpsilon;
     while (v >= limit) {
       storeNumber(index, v);
-      eval(node->right);
+      runBlock(node->right);
       if (loopMustEnd(&exitForFlag)) break;
       v = slotNumber(index) + step;
     }
@@ -1299,6 +1535,14 @@ void eval(Node *node) {
 
     // Assignment and arrays.
     case OpAssign:
+      if (!isLeaf(node->right) && pure(node->right)) {
+        Number v = specNumber(node->right);
+        if (!specFailed) {
+          storeVar(node, v);
+          break;
+        }
+        specFailed = false;
+      }
       if (givesNumber(node->right)) {
         Number v;
         if (node->right->op == OpAdd) {  // already known to add numbers
@@ -1308,7 +1552,7 @@ void eval(Node *node) {
         } else {
           v = numberOf(node->right);
         }
-        storeNumber(nodeSlot(node), v);
+        storeVar(node, v);
         break;
       }
       if (appendInPlace(node)) break;
@@ -1320,7 +1564,28 @@ void eval(Node *node) {
       Symbol *s = node->value.symbol;
       if (ix && vectorOf(node)) {
         Number at;
-        if (givesNumber(node->right)) {
+        Node *right = node->right;
+        if ((right->op == OpVar || right->op == OpArrayGet) && pure(ix)) {
+          // The value's own cell, when it holds a number, is copied as it
+          // lies; anything else is on the stack as eval would have left it.
+          if (Variant *src = numberPlace(right)) {
+            at = numberOf(ix);
+            Array *a = vectorOf(node);
+            if (Variant *cell = a ? vectorCell(a, at) : nullptr) {
+              if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+              cell->datatype = DATA_NUMBER;
+              cell->value = src->value;
+              break;
+            }
+            pushNum(src->value.number);
+            pushNum(at);
+            pushNum(1);
+            setArrayElement(s);
+            break;
+          }
+          goto valuePushed;
+        }
+        if (givesNumber(right)) {
           Number v = numberOf(node->right);
           at = numberOf(ix);
           Array *a = vectorOf(node);
@@ -1333,6 +1598,7 @@ void eval(Node *node) {
           pushNum(v);
         } else {
           eval(node->right);
+        valuePushed:
           at = numberOf(ix);
           Array *a = vectorOf(node);
           Variant *cell = a ? vectorCell(a, at) : nullptr;
@@ -1372,20 +1638,7 @@ void eval(Node *node) {
       if (ix && (a = vectorOf(node)) != nullptr) {
         Number at = numberOf(ix);
         if (!pure(ix)) a = vectorOf(node);  // the index may have run code
-        Variant *cell = a ? vectorCell(a, at) : nullptr;
-        if (!cell) {
-          pushNum(at);
-          pushNum(1);
-          getArrayElement(s);
-          break;
-        }
-        if (tos >= stackMax) {
-          ePrintf(2, "copyStackItem: stack overflow");
-          break;
-        }
-        Variant *v = &stack[++tos];
-        v->datatype = DATA_REFERENCE;
-        v->value.ref = cell;
+        pushCell(s, a ? vectorCell(a, at) : nullptr, at);
         break;
       }
       eval(node->left);
@@ -1556,7 +1809,7 @@ void eval(Node *node) {
       Node *branch = node->left;
       if (!branch) break;
       if (numberOf(branch->left) != 0)
-        eval(branch->right);
+        runBlock(branch->right);
       else
         eval(node->right);
       break;
@@ -1567,7 +1820,7 @@ void eval(Node *node) {
     case OpWhile:
       for (;;) {
         if (numberOf(node->left) == 0) break;  // Undefined and arrays read as 0
-        eval(node->right);
+        runBlock(node->right);
         if (loopMustEnd(&exitWhileFlag)) break;
       }
       break;

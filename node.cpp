@@ -60,6 +60,7 @@ static Node *newNode(int op, Node *left, Node *right) {
   n->right = right;
   n->next = nullptr;
   n->number = learnNumberForm;
+  n->cell = nullptr;
   return n;
 }
 
