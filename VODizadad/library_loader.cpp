@@ -119,8 +119,10 @@ struct Routine {
 };
 
 #define OMB_ROUTINE_ENTRY(name, fail) {#name, &ombSlot_##name, fail},
-#define OMB_ROUTINE_TABLE(lib, file, ROUTINES) \
-  const Routine routines##lib[] = {ROUTINES(OMB_ROUTINE_ENTRY)};
+constexpr int kMostRoutines = 64;  // of one library
+#define OMB_ROUTINE_TABLE(lib, file, ROUTINES)                   \
+  const Routine routines##lib[] = {ROUTINES(OMB_ROUTINE_ENTRY)}; \
+  static_assert(sizeof routines##lib / sizeof(Routine) <= kMostRoutines);
 OMB_LAZY_LIBRARIES(OMB_ROUTINE_TABLE)
 
 struct LazyLibrary {
@@ -165,9 +167,8 @@ bool open(int lib) {
   // Lazy binding, as when the library was loaded with the executable; the
   // library's own names stay out of the global scope.
   void *handle = dlopen(l.file, RTLD_LAZY | RTLD_LOCAL);
-  void *found[64];
-  static_assert(sizeof found / sizeof found[0] >= sizeof routinesMixer / sizeof(Routine));
-  bool complete = handle != nullptr && l.count <= 64;
+  void *found[kMostRoutines];
+  bool complete = handle != nullptr;
   for (int i = 0; complete && i < l.count; i++) {
     dlerror();
     found[i] = dlsym(handle, l.routines[i].name);
