@@ -128,17 +128,34 @@ inline void storeNumber(int index, Number n) {
   dest->value.number = n;
 }
 
-// storeNumber for a variable node's own slot.
-[[gnu::always_inline]] inline void storeVar(Node *n, Number v) {
-  Variant *cell = varCell(n);
-  if (!cell) {
-    ePrintf(2, "setStack: stack error");
+// A Number into a cell that is not a reference, releasing a text it held.
+// The release is out of line so that no call sits between computing a value
+// and storing it: a long double live across a call goes through memory.
+[[gnu::noinline]] void storeTextCellNumber(Variant *cell, Number v) {
+  eFree(cell->value.string);
+  cell->datatype = DATA_NUMBER;
+  cell->value.number = v;
+}
+
+[[gnu::always_inline]] inline void storeCellNumber(Variant *cell, Number v) {
+  if (cell->datatype == DATA_STRING) {
+    storeTextCellNumber(cell, v);
     return;
   }
-  Variant *dest = follow(cell);
-  if (dest->datatype == DATA_STRING) eFree(dest->value.string);
-  dest->datatype = DATA_NUMBER;
-  dest->value.number = v;
+  cell->datatype = DATA_NUMBER;
+  cell->value.number = v;
+}
+
+[[gnu::noinline]] void reportStackError() { ePrintf(2, "setStack: stack error"); }
+
+// storeNumber for a variable's slot found by varCell beforehand (null when
+// outside the stack), so the value is the last thing computed.
+[[gnu::always_inline]] inline void storeVarCell(Variant *cell, Number v) {
+  if (!cell) {
+    reportStackError();
+    return;
+  }
+  storeCellNumber(follow(cell), v);
 }
 
 // The value of a variable read as a number (0 when it holds neither a
@@ -860,12 +877,15 @@ namespace {
 // false, with nothing evaluated, otherwise.
 [[gnu::always_inline]] inline bool assignNumber(Node *node) {
   Node *right = node->right;
+  // The slot is found first (finding it shows nothing), so the value goes
+  // straight from the registers into it.
+  Variant *dest = varCell(node);
   if (right->op == OpAdd && right->right->op == OpVar) {
     // x = <pure> + y: y is looked at once (the left operand cannot change it).
     Variant *r;
     if (!pure(right->left) || (r = numberCellNow(right->right)) == nullptr) return false;
     Number l = numberOf(right->left);
-    storeVar(node, l + r->value.number);
+    storeVarCell(dest, l + r->value.number);
     return true;
   }
   if (!givesNumber(right)) return false;
@@ -877,7 +897,7 @@ namespace {
   } else {
     v = numberOf(right);
   }
-  storeVar(node, v);
+  storeVarCell(dest, v);
   return true;
 }
 
@@ -989,9 +1009,7 @@ void runSequence(Node *node);
       at = numberOf(ix);
       Array *a = vectorOf(node);
       if (Variant *cell = a ? vectorCellAhead(node, a, at) : nullptr) {
-        if (cell->datatype == DATA_STRING) eFree(cell->value.string);
-        cell->datatype = DATA_NUMBER;
-        cell->value.number = v;
+        storeCellNumber(cell, v);
         return;
       }
       pushNum(v);
