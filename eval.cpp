@@ -1083,22 +1083,38 @@ void runSequence(Node *node);
   }
 }
 
-[[gnu::noinline]] void runFor(Node *node) {
+// The control variable's slot, or null when it lies outside the stack (every
+// store to it then reports and every read gives 0, as before).
+inline Variant *loopSlot(Node *node) {
   int index = slotOf(node->value.symbol);
+  return index >= 0 && index < STACK_SIZE ? &stack[index] : nullptr;
+}
+
+// slotNumber from the slot's address.
+[[gnu::always_inline]] inline Number loopValue(Variant *slot) {
+  if (!slot) return 0;
+  Variant *v = follow(slot);
+  if (isNumeric(v->datatype)) return v->value.number;
+  if (v->datatype == DATA_STRING) return textToNumber(v->value.string);
+  return 0;
+}
+
+[[gnu::noinline]] void runFor(Node *node) {
+  Variant *slot = loopSlot(node);
   evalIn(node->left);
   Number end = popNum();
   Number v = popNum();
-  storeNumber(index, 0);
+  storeVarCell(slot, 0);
   while (v <= end) {
-    storeNumber(index, v);
+    storeVarCell(slot, v);
     runBlock(node->right);
     if (loopMustEnd(&exitForFlag)) break;
-    v = slotNumber(index) + 1;
+    v = loopValue(slot) + 1;
   }
 }
 
 [[gnu::noinline]] void runForStep(Node *node) {
-  int index = slotOf(node->value.symbol);
+  Variant *slot = loopSlot(node);
   evalIn(node->left);
   Number step = popNum();
   Number end = popNum();
@@ -1106,18 +1122,18 @@ void runSequence(Node *node);
   if (step > 0) {
     Number limit = end + kEpsilon;
     while (v <= limit) {
-      storeNumber(index, v);
+      storeVarCell(slot, v);
       runBlock(node->right);
       if (loopMustEnd(&exitForFlag)) break;
-      v = slotNumber(index) + step;
+      v = loopValue(slot) + step;
     }
   } else {
     Number limit = end - kEpsilon;
     while (v >= limit) {
-      storeNumber(index, v);
+      storeVarCell(slot, v);
       runBlock(node->right);
       if (loopMustEnd(&exitForFlag)) break;
-      v = slotNumber(index) + step;
+      v = loopValue(slot) + step;
     }
   }
 }
