@@ -1004,6 +1004,22 @@ void runSequence(Node *node);
       }
       goto valuePushed;
     }
+    if (isConstant(right)) {
+      // A literal cannot be changed or reported by the index: take the index
+      // first, so the value does not wait in memory while it is computed.
+      at = numberOf(ix);
+      Array *a = vectorOf(node);
+      Number v = right->op == OpFloat ? right->value.fValue : right->value.iValue;
+      if (Variant *cell = a ? vectorCellAhead(node, a, at) : nullptr) {
+        storeCellNumber(cell, v);
+        return;
+      }
+      pushNum(v);
+      pushNum(at);
+      pushNum(1);
+      setArrayElement(s);
+      return;
+    }
     if (givesNumber(right)) {
       Number v = numberOf(node->right);
       at = numberOf(ix);
