@@ -873,6 +873,16 @@ namespace {
 // A loop or branch body that is a sequence node with no line of its own runs
 // its chain in place: the hook would have done nothing for the sequence node,
 // and each statement has its own turn as before.
+// The statement runners are inlined into the loops and the walker's switch.
+// The sanitizer tree keeps them out of line: there every inlined copy's
+// guarded locals add to the walker's frame, until deep recursion no longer
+// fits the C stack.
+#if defined(__SANITIZE_ADDRESS__)
+#define STATEMENT_RUNNER [[gnu::noinline]]
+#else
+#define STATEMENT_RUNNER [[gnu::always_inline]] inline
+#endif
+
 // v = <number> on a variable, when the value will certainly be a Number;
 // false, with nothing evaluated, otherwise.
 [[gnu::always_inline]] inline bool assignNumber(Node *node) {
@@ -906,7 +916,7 @@ void runIf(Node *node);
 
 // One statement of a sequence: a number assignment runs here, without a
 // call into the walker.
-[[gnu::always_inline]] inline void runStatement(Node *node) {
+STATEMENT_RUNNER void runStatement(Node *node) {
   switch (node->op) {
     case OpAssign:
       enterNode(node);
@@ -929,7 +939,7 @@ void runSequence(Node *node);
 
 // A sequence node's run: the statements of a right-leaning chain loop here;
 // the first left part that is a sequence itself hands over the rest.
-[[gnu::always_inline]] inline void runChain(Node *node) {
+STATEMENT_RUNNER void runChain(Node *node) {
   for (;;) {
     if (anyFlag()) break;
     Node *left = node->left;
@@ -953,7 +963,7 @@ void runSequence(Node *node);
   block->known |= KNOWN_BLOCK | (plain ? KNOWN_BLOCK_PLAIN : 0) | (one ? KNOWN_BLOCK_ONE : 0);
 }
 
-[[gnu::always_inline]] inline void runBlock(Node *block) {
+STATEMENT_RUNNER void runBlock(Node *block) {
   if (block) {
     if (!(block->known & KNOWN_BLOCK)) learnBlock(block);
     if (block->known & KNOWN_BLOCK_ONE) {
