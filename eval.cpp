@@ -419,10 +419,13 @@ bool pureList(Node *list) {
 bool addGivesNumber(Node *n);
 
 // One level of givesNumber without the "+" recursion.
+Variant *elementNumberNow(Node *n);
+
 [[gnu::always_inline]] inline bool givesNumberFlat(Node *n) {
   if (alwaysNumber(n)) return true;
   if (n->op == OpVar) return varHoldsNumber(n);
   if (n->op == OpAdd) return addGivesNumber(n);
+  if (n->op == OpArrayGet) return elementNumberNow(n) != nullptr;
   return false;
 }
 
@@ -522,6 +525,29 @@ inline bool leafNumberNow(Node *n, Number *r) {
     }
   }
   return false;
+}
+
+// The cell of an element read whose index is a literal or a variable that
+// holds a number, when the cell holds a number right now; otherwise null.
+// Looking shows nothing: no report, no code run.
+[[gnu::always_inline]] inline Variant *elementNumberNow(Node *n) {
+  Node *ix = singleIndex(n);
+  Number at;
+  if (!ix || !leafNumberNow(ix, &at)) return nullptr;
+  Array *a = vectorOf(n);
+  if (!a) return nullptr;
+  Variant *cell = vectorCell(a, at);
+  return cell && cell->datatype == DATA_NUMBER ? cell : nullptr;
+}
+
+// A right operand that is a variable or an element read: its cell when it
+// holds a number now (the caller has checked the op is one of the two).
+[[gnu::always_inline]] inline Variant *operandCellNow(Node *n) {
+  return n->op == OpVar ? numberCellNow(n) : elementNumberNow(n);
+}
+
+[[gnu::always_inline]] inline bool isPlace(const Node *n) {
+  return n->op == OpVar || n->op == OpArrayGet;
 }
 
 // "+" and comparisons choose by their right operand: true when it will be a
@@ -683,8 +709,8 @@ Number formAddNumber(Node *n) {
 // "+" that adds only while its pure right operand gives a Number.  A
 // variable there is looked at once: the pure left operand cannot change it.
 Number formAdd(Node *n) {
-  if (n->right->op == OpVar) {
-    Variant *r = numberCellNow(n->right);
+  if (isPlace(n->right)) {
+    Variant *r = operandCellNow(n->right);
     if (!r) return evalNumberSlow(n);
     Number l = numberOf(n->left);
     return l + r->value.number;
@@ -700,8 +726,8 @@ Number formCmpNumber(Node *n) {
 }
 
 Number formCmp(Node *n) {
-  if (n->right->op == OpVar) {
-    Variant *r = numberCellNow(n->right);
+  if (isPlace(n->right)) {
+    Variant *r = operandCellNow(n->right);
     if (!r) return evalNumberSlow(n);
     Number l = numberOf(n->left);
     return compareNumbers(n->value.iValue, l, r->value.number);
@@ -890,10 +916,11 @@ namespace {
   // The slot is found first (finding it shows nothing), so the value goes
   // straight from the registers into it.
   Variant *dest = varCell(node);
-  if (right->op == OpAdd && right->right->op == OpVar) {
-    // x = <pure> + y: y is looked at once (the left operand cannot change it).
+  if (right->op == OpAdd && isPlace(right->right)) {
+    // x = <pure> + y or + a[k]: the right operand is looked at once (the
+    // left one cannot change it).
     Variant *r;
-    if (!pure(right->left) || (r = numberCellNow(right->right)) == nullptr) return false;
+    if (!pure(right->left) || (r = operandCellNow(right->right)) == nullptr) return false;
     Number l = numberOf(right->left);
     storeVarCell(dest, l + r->value.number);
     return true;
