@@ -1762,7 +1762,7 @@ inline bool pushElementArgument(Node *arg) {
 // One argument, pushed as eval would push it: a number expression that runs
 // no code is computed in registers, a variable or an element goes as its
 // reference.  True when the argument could run no code (so it set no flag).
-inline bool pushArgument(Node *arg) {
+[[gnu::always_inline]] inline bool pushArgument(Node *arg) {
   if (arg->trace == -1) {
     if (arg->op == OpVar) {
       runVar(arg);
@@ -1794,28 +1794,24 @@ void pushArguments(Node *list) {
     evalIn(list);
     return;
   }
-  if (list->op != OpComma) {
-    pushArgument(list);
-    return;
-  }
-  // The list is a sequence: a pending flag stops it before each item but the
-  // last, as it stops any sequence.  Only an item that ran code can have set
-  // one since the last look.
+  // A list of more than one is a sequence: a pending flag stops it before
+  // each item but the last, as it stops any sequence.  Only an item that ran
+  // code can have set one since the last look.
   bool look = true;
   for (Node *node = list;;) {
-    if (look && anyFlag()) return;
-    Node *left = node->left;
-    if (left && left->op == OpComma) {
-      runSequence(node);
-      return;
+    Node *item = node, *next = nullptr;
+    if (node->op == OpComma) {
+      if (look && anyFlag()) return;
+      item = node->left;
+      if (item && item->op == OpComma) {
+        runSequence(node);
+        return;
+      }
+      next = node->right;
     }
-    look = left && !pushArgument(left);
-    node = node->right;
-    if (!node) return;
-    if (node->op != OpComma) {
-      pushArgument(node);
-      return;
-    }
+    look = item && !pushArgument(item);
+    if (!next) return;
+    node = next;
   }
 }
 
