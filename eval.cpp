@@ -455,6 +455,21 @@ bool addGivesNumber(Node *n) { return pure(n->left) && givesNumber(n->right); }
   return &arrayElements(a)[i - a->lower[0]];
 }
 
+// vectorCell for a store: the cell a few more steps of the node's last
+// stride will reach is fetched ahead, since a loop stepping through a large
+// array by more than a few cells would otherwise wait on memory every pass.
+[[gnu::always_inline]] inline Variant *vectorCellAhead(Node *node, Array *a, Number at) {
+  int32_t i = toInt(at);
+  if (i < a->lower[0] || i > a->upper[0]) return nullptr;
+  int64_t ahead = 2 * (int64_t)i - node->lastIndex;
+  ahead += 4 * ((int64_t)i - node->lastIndex);
+  node->lastIndex = i;
+  Variant *cells = arrayElements(a);
+  if (ahead >= a->lower[0] && ahead <= a->upper[0])
+    __builtin_prefetch(&cells[ahead - a->lower[0]], 1);
+  return &cells[i - a->lower[0]];
+}
+
 // Literals and number variables inline, where the value goes straight onto
 // the floating-point stack with no call to empty it around; other nodes
 // through their own form (see learnNumberForm).
@@ -729,6 +744,12 @@ Number formVector(Node *n) {
   return 0;
 }
 
+// A function's result read as a number.
+Number formCall(Node *n) {
+  callFunction(n);
+  return popNum();
+}
+
 NumberForm chooseNumberForm(Node *n) {
   switch (n->op) {
     case OpFloat:
@@ -771,6 +792,8 @@ NumberForm chooseNumberForm(Node *n) {
       if (ix && pure(ix)) return formVector;
       break;
     }
+    case OpFunction:
+      return formCall;
     default:
       break;
   }
@@ -858,15 +881,28 @@ namespace {
   return true;
 }
 
+void runArraySet(Node *node);
+void runIf(Node *node);
+
 // One statement of a sequence: a number assignment runs here, without a
 // call into the walker.
 [[gnu::always_inline]] inline void runStatement(Node *node) {
-  if (node->op == OpAssign) {
-    enterNode(node);
-    if (!assignNumber(node)) evalEntered(node);
-    return;
+  switch (node->op) {
+    case OpAssign:
+      enterNode(node);
+      if (!assignNumber(node)) evalEntered(node);
+      return;
+    case OpArraySet:
+      enterNode(node);
+      runArraySet(node);
+      return;
+    case OpIf:
+      enterNode(node);
+      runIf(node);
+      return;
+    default:
+      evalIn(node);
   }
-  evalIn(node);
 }
 
 void runSequence(Node *node);
@@ -910,6 +946,89 @@ void runSequence(Node *node);
     }
   }
   evalIn(block);
+}
+
+[[gnu::noinline]] void runIf(Node *node) {
+  Node *branch = node->left;
+  if (!branch) return;
+  if (numberOf(branch->left) != 0)
+    runBlock(branch->right);
+  else
+    runBlock(node->right);
+}
+
+// a[i] = v: one-index arrays in place, anything else through the array unit.
+[[gnu::noinline]] void runArraySet(Node *node) {
+  Node *ix = singleIndex(node);
+  Symbol *s = node->value.symbol;
+  if (ix && vectorOf(node)) {
+    Number at;
+    Node *right = node->right;
+    if ((right->op == OpVar || right->op == OpArrayGet) && pure(ix)) {
+      // The value's own cell, when it holds a number, is copied as it
+      // lies; anything else is on the stack as eval would have left it.
+      if (Variant *src = numberPlace(right)) {
+        at = numberOf(ix);
+        Array *a = vectorOf(node);
+        if (Variant *cell = a ? vectorCellAhead(node, a, at) : nullptr) {
+          if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+          cell->datatype = DATA_NUMBER;
+          cell->value = src->value;
+          return;
+        }
+        pushNum(src->value.number);
+        pushNum(at);
+        pushNum(1);
+        setArrayElement(s);
+        return;
+      }
+      goto valuePushed;
+    }
+    if (givesNumber(right)) {
+      Number v = numberOf(node->right);
+      at = numberOf(ix);
+      Array *a = vectorOf(node);
+      if (Variant *cell = a ? vectorCellAhead(node, a, at) : nullptr) {
+        if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+        cell->datatype = DATA_NUMBER;
+        cell->value.number = v;
+        return;
+      }
+      pushNum(v);
+    } else {
+      evalIn(node->right);
+    valuePushed:
+      at = numberOf(ix);
+      Array *a = vectorOf(node);
+      Variant *cell = a ? vectorCell(a, at) : nullptr;
+      int type = tos > 0 ? topTarget()->datatype : DATA_UNDEFINED;
+      if (cell && type == DATA_NUMBER) {
+        Number v = topTarget()->value.number;
+        tos--;
+        if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+        cell->datatype = DATA_NUMBER;
+        cell->value.number = v;
+        return;
+      }
+      if (cell && type == DATA_STRING) {
+        char *text = popString();  // taken over, or copied through a reference
+        if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+        cell->datatype = DATA_STRING;
+        cell->value.string = text;
+        return;
+      }
+    }
+    // Anything else: the array unit stores or reports, from the value and
+    // the index list as the tree would have pushed them.
+    pushNum(at);
+    pushNum(1);
+    setArrayElement(s);
+    return;
+  }
+  evalIn(node->right);
+  evalIn(node->left);
+  setArrayElement(s);
+  return;
 }
 
 [[gnu::noinline]] void runPrint(Node *node) {
@@ -1566,7 +1685,88 @@ struct WaitingSequences {
   }
 }
 
+// ---- call arguments ---------------------------------------------------------
+
+// An element of a one-dimensional static array by a pure index, pushed as
+// its reference the way eval pushes it; false when the shape does not apply
+// and nothing has run.
+inline bool pushElementArgument(Node *arg) {
+  Node *ix = singleIndex(arg);
+  if (!ix || !pure(ix)) return false;
+  Array *a = vectorOf(arg);
+  if (!a) return false;
+  Number at = numberOf(ix);
+  pushCell(arg->value.symbol, vectorCell(a, at), at);
+  return true;
+}
+
+// One argument, pushed as eval would push it: a number expression that runs
+// no code is computed in registers, a variable or an element goes as its
+// reference.  True when the argument could run no code (so it set no flag).
+inline bool pushArgument(Node *arg) {
+  if (arg->trace == -1) {
+    if (arg->op == OpVar) {
+      runVar(arg);
+      return true;
+    }
+    if (arg->op == OpArrayGet) {
+      if (pushElementArgument(arg)) return true;
+    } else if (alwaysNumber(arg) && pure(arg)) {
+      Number v = numberOf(arg);
+      pushNum(v);
+      return true;
+    }
+  }
+  evalIn(arg);
+  return false;
+}
+
 }  // namespace
+
+// Room the value stack must keep above the frame for the arguments to take
+// the quick road: a pure expression that falls back to the stack pushes no
+// more than a few items a level, and near the limit every overflow report
+// must come exactly where the plain walk gives it.
+constexpr int kArgumentRoom = 256;
+
+void pushArguments(Node *list) {
+  if (!list) return;
+  if (list->trace != -1 || tos + kArgumentRoom > stackMax) {
+    evalIn(list);
+    return;
+  }
+  if (list->op != OpComma) {
+    pushArgument(list);
+    return;
+  }
+  // The list is a sequence: a pending flag stops it before each item but the
+  // last, as it stops any sequence.  Only an item that ran code can have set
+  // one since the last look.
+  bool look = true;
+  for (Node *node = list;;) {
+    if (look && anyFlag()) return;
+    Node *left = node->left;
+    if (left && left->op == OpComma) {
+      runSequence(node);
+      return;
+    }
+    look = left && !pushArgument(left);
+    node = node->right;
+    if (!node) return;
+    if (node->op != OpComma) {
+      pushArgument(node);
+      return;
+    }
+  }
+}
+
+void runBody(Node *code) {
+  if (!code || code->op != OpComma || code->trace != -1) {
+    evalIn(code);
+    return;
+  }
+  runChain(code);
+}
 
 void eval(Node *node) { evalIn(node); }
 
@@ -1601,78 +1801,9 @@ void evalEntered(Node *node) {
       evalIn(node->right);
       assignTop(nodeSlot(node));
       break;
-    case OpArraySet: {
-      Node *ix = singleIndex(node);
-      Symbol *s = node->value.symbol;
-      if (ix && vectorOf(node)) {
-        Number at;
-        Node *right = node->right;
-        if ((right->op == OpVar || right->op == OpArrayGet) && pure(ix)) {
-          // The value's own cell, when it holds a number, is copied as it
-          // lies; anything else is on the stack as eval would have left it.
-          if (Variant *src = numberPlace(right)) {
-            at = numberOf(ix);
-            Array *a = vectorOf(node);
-            if (Variant *cell = a ? vectorCell(a, at) : nullptr) {
-              if (cell->datatype == DATA_STRING) eFree(cell->value.string);
-              cell->datatype = DATA_NUMBER;
-              cell->value = src->value;
-              break;
-            }
-            pushNum(src->value.number);
-            pushNum(at);
-            pushNum(1);
-            setArrayElement(s);
-            break;
-          }
-          goto valuePushed;
-        }
-        if (givesNumber(right)) {
-          Number v = numberOf(node->right);
-          at = numberOf(ix);
-          Array *a = vectorOf(node);
-          if (Variant *cell = a ? vectorCell(a, at) : nullptr) {
-            if (cell->datatype == DATA_STRING) eFree(cell->value.string);
-            cell->datatype = DATA_NUMBER;
-            cell->value.number = v;
-            break;
-          }
-          pushNum(v);
-        } else {
-          evalIn(node->right);
-        valuePushed:
-          at = numberOf(ix);
-          Array *a = vectorOf(node);
-          Variant *cell = a ? vectorCell(a, at) : nullptr;
-          int type = tos > 0 ? topTarget()->datatype : DATA_UNDEFINED;
-          if (cell && type == DATA_NUMBER) {
-            Number v = topTarget()->value.number;
-            tos--;
-            if (cell->datatype == DATA_STRING) eFree(cell->value.string);
-            cell->datatype = DATA_NUMBER;
-            cell->value.number = v;
-            break;
-          }
-          if (cell && type == DATA_STRING) {
-            char *text = popString();  // taken over, or copied through a reference
-            if (cell->datatype == DATA_STRING) eFree(cell->value.string);
-            cell->datatype = DATA_STRING;
-            cell->value.string = text;
-            break;
-          }
-        }
-        // Anything else: the array unit stores or reports, from the value and
-        // the index list as the tree would have pushed them.
-        pushNum(at);
-        pushNum(1);
-        setArrayElement(s);
-        break;
-      }
-      evalIn(node->right);
-      evalIn(node->left);
-      setArrayElement(s);
+    case OpArraySet:
+      runArraySet(node);
       break;
-    }
     case OpArrayGet: {
       Node *ix = singleIndex(node);
       Symbol *s = node->value.symbol;
@@ -1831,15 +1962,9 @@ void evalEntered(Node *node) {
     case OpComma:
       runChain(node);
       break;
-    case OpIf: {
-      Node *branch = node->left;
-      if (!branch) break;
-      if (numberOf(branch->left) != 0)
-        runBlock(branch->right);
-      else
-        evalIn(node->right);
+    case OpIf:
+      runIf(node);
       break;
-    }
     case OpIfTrue:
       ePrintf(2, "OpIfTrue: internal error");
       break;

@@ -36,6 +36,10 @@ void basConcat();
 
 // Calls (call.cpp).
 void callFunction(Node *node);
+// Push a call's argument list as evaluating it would (eval.cpp).
+void pushArguments(Node *list);
+// Run a routine's body as eval would, without entering it as one node.
+void runBody(Node *code);
 void checkArgCount(Symbol *s, int args);
 void pushCreateStack(int handle);  // 0 opens a frame, a handle joins the open one
 void clearCreateStack();           // delete the open frame's objects, close it

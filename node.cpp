@@ -54,6 +54,7 @@ static Node *newNode(int op, Node *left, Node *right) {
   n->op = op;
   n->known = 0;
   n->slot = 0;
+  n->lastIndex = 0;
   n->value.fValue = 0;
   n->trace = -1;
   n->left = left;
