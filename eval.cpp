@@ -128,17 +128,34 @@ inline void storeNumber(int index, Number n) {
   dest->value.number = n;
 }
 
-// storeNumber for a variable node's own slot.
-[[gnu::always_inline]] inline void storeVar(Node *n, Number v) {
-  Variant *cell = varCell(n);
-  if (!cell) {
-    ePrintf(2, "setStack: stack error");
+// A Number into a cell that is not a reference, releasing a text it held.
+// The release is out of line so that no call sits between computing a value
+// and storing it: a long double live across a call goes through memory.
+[[gnu::noinline]] void storeTextCellNumber(Variant *cell, Number v) {
+  eFree(cell->value.string);
+  cell->datatype = DATA_NUMBER;
+  cell->value.number = v;
+}
+
+[[gnu::always_inline]] inline void storeCellNumber(Variant *cell, Number v) {
+  if (cell->datatype == DATA_STRING) {
+    storeTextCellNumber(cell, v);
     return;
   }
-  Variant *dest = follow(cell);
-  if (dest->datatype == DATA_STRING) eFree(dest->value.string);
-  dest->datatype = DATA_NUMBER;
-  dest->value.number = v;
+  cell->datatype = DATA_NUMBER;
+  cell->value.number = v;
+}
+
+[[gnu::noinline]] void reportStackError() { ePrintf(2, "setStack: stack error"); }
+
+// storeNumber for a variable's slot found by varCell beforehand (null when
+// outside the stack), so the value is the last thing computed.
+[[gnu::always_inline]] inline void storeVarCell(Variant *cell, Number v) {
+  if (!cell) {
+    reportStackError();
+    return;
+  }
+  storeCellNumber(follow(cell), v);
 }
 
 // The value of a variable read as a number (0 when it holds neither a
@@ -860,12 +877,15 @@ namespace {
 // false, with nothing evaluated, otherwise.
 [[gnu::always_inline]] inline bool assignNumber(Node *node) {
   Node *right = node->right;
+  // The slot is found first (finding it shows nothing), so the value goes
+  // straight from the registers into it.
+  Variant *dest = varCell(node);
   if (right->op == OpAdd && right->right->op == OpVar) {
     // x = <pure> + y: y is looked at once (the left operand cannot change it).
     Variant *r;
     if (!pure(right->left) || (r = numberCellNow(right->right)) == nullptr) return false;
     Number l = numberOf(right->left);
-    storeVar(node, l + r->value.number);
+    storeVarCell(dest, l + r->value.number);
     return true;
   }
   if (!givesNumber(right)) return false;
@@ -877,7 +897,7 @@ namespace {
   } else {
     v = numberOf(right);
   }
-  storeVar(node, v);
+  storeVarCell(dest, v);
   return true;
 }
 
@@ -984,14 +1004,28 @@ void runSequence(Node *node);
       }
       goto valuePushed;
     }
+    if (isConstant(right)) {
+      // A literal cannot be changed or reported by the index: take the index
+      // first, so the value does not wait in memory while it is computed.
+      at = numberOf(ix);
+      Array *a = vectorOf(node);
+      Number v = right->op == OpFloat ? right->value.fValue : right->value.iValue;
+      if (Variant *cell = a ? vectorCellAhead(node, a, at) : nullptr) {
+        storeCellNumber(cell, v);
+        return;
+      }
+      pushNum(v);
+      pushNum(at);
+      pushNum(1);
+      setArrayElement(s);
+      return;
+    }
     if (givesNumber(right)) {
       Number v = numberOf(node->right);
       at = numberOf(ix);
       Array *a = vectorOf(node);
       if (Variant *cell = a ? vectorCellAhead(node, a, at) : nullptr) {
-        if (cell->datatype == DATA_STRING) eFree(cell->value.string);
-        cell->datatype = DATA_NUMBER;
-        cell->value.number = v;
+        storeCellNumber(cell, v);
         return;
       }
       pushNum(v);
@@ -1065,22 +1099,38 @@ void runSequence(Node *node);
   }
 }
 
-[[gnu::noinline]] void runFor(Node *node) {
+// The control variable's slot, or null when it lies outside the stack (every
+// store to it then reports and every read gives 0, as before).
+inline Variant *loopSlot(Node *node) {
   int index = slotOf(node->value.symbol);
+  return index >= 0 && index < STACK_SIZE ? &stack[index] : nullptr;
+}
+
+// slotNumber from the slot's address.
+[[gnu::always_inline]] inline Number loopValue(Variant *slot) {
+  if (!slot) return 0;
+  Variant *v = follow(slot);
+  if (isNumeric(v->datatype)) return v->value.number;
+  if (v->datatype == DATA_STRING) return textToNumber(v->value.string);
+  return 0;
+}
+
+[[gnu::noinline]] void runFor(Node *node) {
+  Variant *slot = loopSlot(node);
   evalIn(node->left);
   Number end = popNum();
   Number v = popNum();
-  storeNumber(index, 0);
+  storeVarCell(slot, 0);
   while (v <= end) {
-    storeNumber(index, v);
+    storeVarCell(slot, v);
     runBlock(node->right);
     if (loopMustEnd(&exitForFlag)) break;
-    v = slotNumber(index) + 1;
+    v = loopValue(slot) + 1;
   }
 }
 
 [[gnu::noinline]] void runForStep(Node *node) {
-  int index = slotOf(node->value.symbol);
+  Variant *slot = loopSlot(node);
   evalIn(node->left);
   Number step = popNum();
   Number end = popNum();
@@ -1088,18 +1138,18 @@ void runSequence(Node *node);
   if (step > 0) {
     Number limit = end + kEpsilon;
     while (v <= limit) {
-      storeNumber(index, v);
+      storeVarCell(slot, v);
       runBlock(node->right);
       if (loopMustEnd(&exitForFlag)) break;
-      v = slotNumber(index) + step;
+      v = loopValue(slot) + step;
     }
   } else {
     Number limit = end - kEpsilon;
     while (v >= limit) {
-      storeNumber(index, v);
+      storeVarCell(slot, v);
       runBlock(node->right);
       if (loopMustEnd(&exitForFlag)) break;
-      v = slotNumber(index) + step;
+      v = loopValue(slot) + step;
     }
   }
 }
