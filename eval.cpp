@@ -1610,15 +1610,36 @@ void stringRangeCompare() {
   pushNum(inside ? 1 : 0);
 }
 
+// Join l in front of the top item's own text when that text's block has room
+// for both (a text just made, as str$ makes one, usually has): no new block.
+static bool prependInPlace(const char *l, size_t ll, size_t rl) {
+  Variant *top = &stack[tos];
+  if (top->datatype != DATA_STRING || isShortText(top->value.string) ||
+      ll + rl + 1 > malloc_usable_size(top->value.string))
+    return false;
+  memmove(top->value.string + ll, top->value.string, rl + 1);
+  memcpy(top->value.string, l, ll);
+  return true;
+}
+
 void basConcat() {
   if (tos >= 2) {
     // Two texts: join them where they lie, copying only into the result.
     Variant *below = &stack[tos - 1];
     const char *r = ownText(&stack[tos]);
     if (r && below->datatype == DATA_STRING && below->value.string && r != below->value.string) {
-      // The left text is the stack's own: grow it in place.
-      size_t ll = strlen(below->value.string), rl = strlen(r);
-      char *joined = growText(below->value.string, ll + rl + 1);
+      // The left text is the stack's own: grow it in place, or else the
+      // right one in front if only that has room.
+      char *l = below->value.string;
+      size_t ll = strlen(l), rl = strlen(r);
+      if ((isShortText(l) || ll + rl + 1 > malloc_usable_size(l)) && prependInPlace(l, ll, rl)) {
+        below->value.string = stack[tos].value.string;
+        stack[tos].datatype = DATA_UNDEFINED;
+        tos--;
+        eFree(l);
+        return;
+      }
+      char *joined = growText(l, ll + rl + 1);
       if (joined) {
         memcpy(joined + ll, r, rl + 1);
         below->value.string = joined;
@@ -1629,6 +1650,13 @@ void basConcat() {
     const char *l = r ? ownText(below) : nullptr;
     if (l && below->datatype == DATA_REFERENCE) {
       size_t ll = strlen(l), rl = strlen(r);
+      if (prependInPlace(l, ll, rl)) {
+        below->datatype = DATA_STRING;
+        below->value.string = stack[tos].value.string;
+        stack[tos].datatype = DATA_UNDEFINED;
+        tos--;
+        return;
+      }
       char *joined = (char *)eMalloc(ll + rl + 1);
       if (joined) {
         memcpy(joined, l, ll);
