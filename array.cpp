@@ -147,17 +147,10 @@ void discardIndexList() {
 
 // The text form of the top item as popString would give it, without taking a
 // heap copy; `buffer` holds a number's text.
-const char *itemText(char *buffer) {
-  Variant *v = topItem();
+const char *itemText(char *buffer, const Variant *v = topItem()) {
   if (v->datatype == DATA_STRING) return v->value.string ? v->value.string : "";
   if (v->datatype != DATA_NUMBER) return "";
-  Number n = v->value.number;
-  // Small integers are the usual index: write them directly.
-  if (n >= -1e15L && n <= 1e15L && n == (Number)(long long)n && !(n == 0 && std::signbit(n))) {
-    snprintf(buffer, 32, "%lld", (long long)n);
-    return buffer;
-  }
-  formatNumber(buffer, n);
+  formatNumber(buffer, v->value.number);
   return buffer;
 }
 
@@ -199,6 +192,37 @@ int popKey(char *key, const char *name) {
   return length;
 }
 
+// The key of an index list of one item, read where it lies: the item's own
+// text or the text it refers to, or a number's text written into `number`.
+// It is exactly the key popKey would build; null, with nothing popped, for
+// any other list and for a key too long (popKey then reports it).  *owned
+// tells whether the text belongs to the item (stealKey can take it over).
+const char *peekSingleKey(char *number, bool *owned) {
+  if (tos < 2) return nullptr;
+  const Variant *count = topItem();
+  // A count that truncates to 1, compared without converting it.
+  if (!numericLike(count) || !(count->value.number >= 1 && count->value.number < 2)) return nullptr;
+  Variant *item = &stack[tos - 1];
+  const char *key = itemText(number, item->datatype == DATA_REFERENCE ? item->value.ref : item);
+  if (strnlen(key, KEY_BUFFER) >= (size_t)KEY_BUFFER) return nullptr;
+  *owned = item->datatype == DATA_STRING && item->value.string && !isShortText(key);
+  return key;
+}
+
+// Pop the list peekSingleKey read.
+inline void dropSingleKey() {
+  tos--;  // the count: a number, which owns nothing
+  dropTos();
+}
+
+// The key peekSingleKey read, as a heap text the caller owns: the item's own
+// text when it has one (the item no longer owns it), else a copy.
+char *stealKey(const char *key, bool owned) {
+  if (!owned) return eCopyString(key);
+  stack[tos - 1].datatype = DATA_UNDEFINED;
+  return (char *)key;
+}
+
 // The key index of a dynamic array.  Cells [0, sorted) are in key order;
 // cells stored since then follow them in the order they came, and an erased
 // cell stays as a hole (null key) until the order is next needed.  Putting
@@ -233,15 +257,51 @@ uint32_t hashKey(const char *key) {
   return h ^ (h >> 15);
 }
 
+// A key being looked up: its hash, and its first eight bytes as ArrayCell
+// keeps them.  A key shorter than eight bytes is all in its head (the
+// terminator included), so equal heads are equal keys.
+struct KeyProbe {
+  const char *text;
+  uint32_t hash;
+  bool whole;
+  uint64_t head;
+};
+
+uint64_t headOf(const char *key, bool *whole) {
+  unsigned char bytes[8] = {0};
+  int n = 0;
+  while (n < 8 && key[n]) {
+    bytes[n] = (unsigned char)key[n];
+    n++;
+  }
+  *whole = n < 8;
+  uint64_t head;
+  memcpy(&head, bytes, sizeof head);
+  return head;
+}
+
+KeyProbe probeOf(const char *key) {
+  KeyProbe k;
+  k.text = key;
+  k.hash = hashKey(key);
+  k.head = headOf(key, &k.whole);
+  return k;
+}
+
+inline bool sameKey(const ArrayCell &cell, const KeyProbe &k) {
+  // Equal heads of a long key are eight equal non-zero bytes: both go on.
+  return cell.head == k.head && (k.whole || strcmp(cell.key + 8, k.text + 8) == 0);
+}
+
 inline ArrayCell *cellsOf(Array *a) { return (ArrayCell *)a->data; }
 
 // The slot of key, or of the empty slot where it would go.
-uint32_t probe(const Array *a, const char *key, uint32_t hash) {
+uint32_t probe(const Array *a, const KeyProbe &k) {
   const KeyIndex *x = a->keys;
   ArrayCell *cells = (ArrayCell *)a->data;
-  uint32_t i = hash & x->mask;
+  uint32_t i = k.hash & x->mask;
   while (x->slots[i].cell >= 0) {
-    if (x->slots[i].hash == hash && strcmp(cells[x->slots[i].cell].key, key) == 0) return i;
+    if (x->slots[i].hash == k.hash && sameKey(cells[x->slots[i].cell], k)) return i;
     i = (i + 1) & x->mask;
   }
   return i;
@@ -252,10 +312,13 @@ int lookUp(const Array *a, const char *key) {
   KeyIndex *x = a->keys;
   if (!x || !x->slots) return -1;
   const ArrayCell *cells = (const ArrayCell *)a->data;
-  if (x->last >= 0 && x->last < x->filled && cells[x->last].key &&
-      strcmp(cells[x->last].key, key) == 0)
+  KeyProbe k;
+  k.text = key;
+  k.head = headOf(key, &k.whole);
+  if (x->last >= 0 && x->last < x->filled && cells[x->last].key && sameKey(cells[x->last], k))
     return x->last;
-  uint32_t i = probe(a, key, hashKey(key));
+  k.hash = hashKey(key);
+  uint32_t i = probe(a, k);
   if (x->slots[i].cell >= 0) x->last = x->slots[i].cell;
   return x->slots[i].cell;
 }
@@ -595,28 +658,31 @@ void getArrayElement(Symbol *s) {
 
 void getDynamicValue(Array *a, Symbol *s) {
   char key[KEY_BUFFER];
-  if (popKey(key, s->name) < 0) {
-    pushStringCopy("");
-    return;
-  }
-  int cell = lookUp(a, key);
-  if (cell < 0) {
-    pushStringCopy("");
-    return;
-  }
-  Variant *data = &cellsOf(a)[cell].data;
-  switch (data->datatype) {
-    case DATA_NUMBER:
-      pushNumber(data->value.number);
-      break;
-    case DATA_STRING:
-      pushString(data->value.string);
-      break;
-    default:
-      ePrintf(2, "getDynamicElement: Array %s[%s] is corrupt", s->name, key);
+  char number[NUMBER_TEXT_SIZE];
+  bool owned;
+  // One index, the usual case, is looked up where it lies.
+  const char *k = peekSingleKey(number, &owned);
+  bool inPlace = k != nullptr;
+  if (!inPlace) {
+    if (popKey(key, s->name) < 0) {
       pushStringCopy("");
-      break;
+      return;
+    }
+    k = key;
   }
+  int cell = lookUp(a, k);
+  Variant *data = cell >= 0 ? &cellsOf(a)[cell].data : nullptr;
+  if (data && data->datatype != DATA_NUMBER && data->datatype != DATA_STRING) {
+    ePrintf(2, "getDynamicElement: Array %s[%s] is corrupt", s->name, k);
+    data = nullptr;
+  }
+  if (inPlace) dropSingleKey();
+  if (!data)
+    pushStringCopy("");
+  else if (data->datatype == DATA_NUMBER)
+    pushNumber(data->value.number);
+  else
+    pushString(data->value.string);
 }
 
 void setArrayElement(Symbol *s) {
@@ -687,14 +753,15 @@ ArrayCell *addCell(Array *a, char *key) {
   if (used >= a->upper[0] - 1 || !roomForCell(a)) return nullptr;
   if ((uint32_t)(used + 1) > (x->mask + 1) / 2 && !rehash(a, used + 1)) return nullptr;
   ArrayCell *cells = cellsOf(a);
-  uint32_t h = hashKey(key);
-  uint32_t i = probe(a, key, h);
+  KeyProbe k = probeOf(key);
+  uint32_t i = probe(a, k);
   int32_t c = x->filled++;
   // A key after every other keeps the order without any later work.
   if (x->sorted == c && x->holes == 0 && (c == 0 || strcmp(cells[c - 1].key, key) < 0)) x->sorted++;
-  x->slots[i] = KeySlot{c, h};
+  x->slots[i] = KeySlot{c, k.hash};
   x->last = c;
   cells[c].key = key;
+  cells[c].head = k.head;
   cells[c].data.datatype = DATA_UNDEFINED;
   a->lower[0] = used + 1;
   return &cells[c];
@@ -728,21 +795,34 @@ void setDynamicValue(Array *a, Symbol *s) {
     return;
   }
   char key[KEY_BUFFER];
-  int length = popKey(key, s->name);
-  if (tos <= 0) {
-    ePrintf(2, "setDynamicValue: stack underflow");
-    return;
+  char number[NUMBER_TEXT_SIZE];
+  bool owned;
+  // One index with the value below it, the usual case, is looked up where
+  // it lies; a new key's own text becomes the cell's.
+  const char *k = tos >= 3 ? peekSingleKey(number, &owned) : nullptr;
+  int index;
+  char *copy = nullptr;
+  if (k) {
+    index = lookUp(a, k);
+    if (index < 0) copy = stealKey(k, owned);
+    dropSingleKey();
+  } else {
+    int length = popKey(key, s->name);
+    if (tos <= 0) {
+      ePrintf(2, "setDynamicValue: stack underflow");
+      return;
+    }
+    if (length < 0) {  // the key was refused: nothing is stored
+      dropTos();
+      return;
+    }
+    index = lookUp(a, key);
+    if (index < 0) copy = eCopyString(key);
   }
-  if (length < 0) {  // the key was refused: nothing is stored
-    dropTos();
-    return;
-  }
-  int index = lookUp(a, key);
   ArrayCell *cell;
   if (index >= 0) {
     cell = &cellsOf(a)[index];
   } else {
-    char *copy = eCopyString(key);
     cell = copy ? addCell(a, copy) : nullptr;
     if (!cell) {
       eFree(copy);
@@ -828,7 +908,7 @@ void eraseArrayElement(Symbol *s) {
   if (popKey(key, s->name) < 0) return;
   KeyIndex *x = a->keys;
   if (!x->slots) return;
-  uint32_t slot = probe(a, key, hashKey(key));
+  uint32_t slot = probe(a, probeOf(key));
   int index = x->slots[slot].cell;
   if (index < 0) return;
   unslot(x, slot);

@@ -17,9 +17,12 @@ constexpr int ARRAY_START_CELLS = 32;  // first allocation of a dynamic array
 constexpr int ARRAY_MAX_KEY = 255;     // longest key text
 
 // One cell of a dynamic array: the cell owns its key and a String's text.
-// A free cell has a null key and type Undefined.
+// A free cell has a null key and type Undefined.  head holds the key's first
+// eight bytes, zero-padded, so that most look-ups never read the key itself
+// (it fills what would be padding before data).
 struct ArrayCell {
   char *key;
+  uint64_t head;
   Variant data;
 };
 

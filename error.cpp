@@ -125,7 +125,24 @@ void *eMalloc(size_t size) {
   return p;
 }
 
+// Entry c holds the character c and its terminator; entry 0 is the empty text.
+#define SHORT1(c) \
+  { (char)(c), 0 }
+#define SHORT4(c) SHORT1(c), SHORT1(c + 1), SHORT1(c + 2), SHORT1(c + 3)
+#define SHORT16(c) SHORT4(c), SHORT4(c + 4), SHORT4(c + 8), SHORT4(c + 12)
+#define SHORT64(c) SHORT16(c), SHORT16(c + 16), SHORT16(c + 32), SHORT16(c + 48)
+const char shortTexts[256][2] = {SHORT64(0), SHORT64(64), SHORT64(128), SHORT64(192)};
+#undef SHORT64
+#undef SHORT16
+#undef SHORT4
+#undef SHORT1
+
 void *eRealloc(void *block, size_t size) {
+  if (isShortText(block)) {
+    char *p = (char *)eMalloc(size);
+    if (p) memcpy(p, block, size < 2 ? size : 2);
+    return p;
+  }
   void *p = realloc(block, size ? size : 1);
   if (!p) ePrintf(2, "eRealloc: realloc of %zu bytes failed:", size);
   return p;
@@ -139,7 +156,9 @@ char *eCopyString(const char *text) {
   return p;
 }
 
-void eFree(void *block) { free(block); }
+void eFree(void *block) {
+  if (!isShortText(block)) free(block);
+}
 
 void eShutdown(int level) {
   fflush(stdout);

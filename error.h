@@ -4,6 +4,7 @@
 // memory-tracking list used when hunting allocation faults.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #define ERROR_FILE "Ombrel.err"
 
@@ -19,6 +20,18 @@ void *eMalloc(size_t size);
 void *eRealloc(void *block, size_t size);
 char *eCopyString(const char *text);
 void eFree(void *block);
+
+// Every text of at most one character, shared and read-only: a value-stack
+// slot, variable or cell may hold one where it would hold a heap text, so
+// that the commonest results need no allocation.  eFree leaves them alone,
+// eRealloc moves one to the heap, and popString hands out a heap copy, so
+// nothing that takes a text over ever sees one.
+extern const char shortTexts[256][2];
+inline bool isShortText(const void *text) {
+  return (uintptr_t)text - (uintptr_t)shortTexts < sizeof shortTexts;
+}
+// The text of the one character c, or the empty text for c = 0.
+inline char *shortText(unsigned char c) { return const_cast<char *>(shortTexts[c]); }
 [[noreturn]] void eShutdown(int level);
 
 struct MemLink {

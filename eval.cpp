@@ -4,6 +4,8 @@
 // arithmetic never allocates; calls and their frames live in call.cpp.
 #include "eval.h"
 
+#include <malloc.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -126,17 +128,34 @@ inline void storeNumber(int index, Number n) {
   dest->value.number = n;
 }
 
-// storeNumber for a variable node's own slot.
-[[gnu::always_inline]] inline void storeVar(Node *n, Number v) {
-  Variant *cell = varCell(n);
-  if (!cell) {
-    ePrintf(2, "setStack: stack error");
+// A Number into a cell that is not a reference, releasing a text it held.
+// The release is out of line so that no call sits between computing a value
+// and storing it: a long double live across a call goes through memory.
+[[gnu::noinline]] void storeTextCellNumber(Variant *cell, Number v) {
+  eFree(cell->value.string);
+  cell->datatype = DATA_NUMBER;
+  cell->value.number = v;
+}
+
+[[gnu::always_inline]] inline void storeCellNumber(Variant *cell, Number v) {
+  if (cell->datatype == DATA_STRING) {
+    storeTextCellNumber(cell, v);
     return;
   }
-  Variant *dest = follow(cell);
-  if (dest->datatype == DATA_STRING) eFree(dest->value.string);
-  dest->datatype = DATA_NUMBER;
-  dest->value.number = v;
+  cell->datatype = DATA_NUMBER;
+  cell->value.number = v;
+}
+
+[[gnu::noinline]] void reportStackError() { ePrintf(2, "setStack: stack error"); }
+
+// storeNumber for a variable's slot found by varCell beforehand (null when
+// outside the stack), so the value is the last thing computed.
+[[gnu::always_inline]] inline void storeVarCell(Variant *cell, Number v) {
+  if (!cell) {
+    reportStackError();
+    return;
+  }
+  storeCellNumber(follow(cell), v);
 }
 
 // The value of a variable read as a number (0 when it holds neither a
@@ -179,6 +198,28 @@ inline const char *peekText(Variant *v, char *buffer) {
     return buffer;
   }
   return nullptr;
+}
+
+// The text of a String item or of the String it refers to, read in place;
+// null for any other item.
+inline const char *ownText(Variant *v) {
+  v = follow(v);
+  if (v->datatype != DATA_STRING) return nullptr;
+  return v->value.string ? v->value.string : "";
+}
+
+// Make room for `need` bytes in a heap text of the value stack.  A text
+// that is built piece by piece grows in place within its block, and a
+// longer one is given half as much again, so that building one by repeated
+// joins stays linear.  Null (reported, the text unchanged) when there is no
+// memory.
+char *growText(char *text, size_t need) {
+  if (!isShortText(text)) {
+    if (need <= malloc_usable_size(text)) return text;
+    if (need > 64 && need < SIZE_MAX / 2)
+      if (char *grown = (char *)realloc(text, need + need / 2)) return grown;
+  }
+  return (char *)eRealloc(text, need);  // a shared short text moves to the heap
 }
 
 [[gnu::always_inline]] inline bool cmpNumbers(int op, Number l, Number r, bool *ok) {
@@ -378,10 +419,13 @@ bool pureList(Node *list) {
 bool addGivesNumber(Node *n);
 
 // One level of givesNumber without the "+" recursion.
+Variant *elementNumberNow(Node *n);
+
 [[gnu::always_inline]] inline bool givesNumberFlat(Node *n) {
   if (alwaysNumber(n)) return true;
   if (n->op == OpVar) return varHoldsNumber(n);
   if (n->op == OpAdd) return addGivesNumber(n);
+  if (n->op == OpArrayGet) return elementNumberNow(n) != nullptr;
   return false;
 }
 
@@ -481,6 +525,29 @@ inline bool leafNumberNow(Node *n, Number *r) {
     }
   }
   return false;
+}
+
+// The cell of an element read whose index is a literal or a variable that
+// holds a number, when the cell holds a number right now; otherwise null.
+// Looking shows nothing: no report, no code run.
+[[gnu::always_inline]] inline Variant *elementNumberNow(Node *n) {
+  Node *ix = singleIndex(n);
+  Number at;
+  if (!ix || !leafNumberNow(ix, &at)) return nullptr;
+  Array *a = vectorOf(n);
+  if (!a) return nullptr;
+  Variant *cell = vectorCell(a, at);
+  return cell && cell->datatype == DATA_NUMBER ? cell : nullptr;
+}
+
+// A right operand that is a variable or an element read: its cell when it
+// holds a number now (the caller has checked the op is one of the two).
+[[gnu::always_inline]] inline Variant *operandCellNow(Node *n) {
+  return n->op == OpVar ? numberCellNow(n) : elementNumberNow(n);
+}
+
+[[gnu::always_inline]] inline bool isPlace(const Node *n) {
+  return n->op == OpVar || n->op == OpArrayGet;
 }
 
 // "+" and comparisons choose by their right operand: true when it will be a
@@ -642,8 +709,8 @@ Number formAddNumber(Node *n) {
 // "+" that adds only while its pure right operand gives a Number.  A
 // variable there is looked at once: the pure left operand cannot change it.
 Number formAdd(Node *n) {
-  if (n->right->op == OpVar) {
-    Variant *r = numberCellNow(n->right);
+  if (isPlace(n->right)) {
+    Variant *r = operandCellNow(n->right);
     if (!r) return evalNumberSlow(n);
     Number l = numberOf(n->left);
     return l + r->value.number;
@@ -659,8 +726,8 @@ Number formCmpNumber(Node *n) {
 }
 
 Number formCmp(Node *n) {
-  if (n->right->op == OpVar) {
-    Variant *r = numberCellNow(n->right);
+  if (isPlace(n->right)) {
+    Variant *r = operandCellNow(n->right);
     if (!r) return evalNumberSlow(n);
     Number l = numberOf(n->left);
     return compareNumbers(n->value.iValue, l, r->value.number);
@@ -832,16 +899,30 @@ namespace {
 // A loop or branch body that is a sequence node with no line of its own runs
 // its chain in place: the hook would have done nothing for the sequence node,
 // and each statement has its own turn as before.
+// The statement runners are inlined into the loops and the walker's switch.
+// The sanitizer tree keeps them out of line: there every inlined copy's
+// guarded locals add to the walker's frame, until deep recursion no longer
+// fits the C stack.
+#if defined(__SANITIZE_ADDRESS__)
+#define STATEMENT_RUNNER [[gnu::noinline]]
+#else
+#define STATEMENT_RUNNER [[gnu::always_inline]] inline
+#endif
+
 // v = <number> on a variable, when the value will certainly be a Number;
 // false, with nothing evaluated, otherwise.
 [[gnu::always_inline]] inline bool assignNumber(Node *node) {
   Node *right = node->right;
-  if (right->op == OpAdd && right->right->op == OpVar) {
-    // x = <pure> + y: y is looked at once (the left operand cannot change it).
+  // The slot is found first (finding it shows nothing), so the value goes
+  // straight from the registers into it.
+  Variant *dest = varCell(node);
+  if (right->op == OpAdd && isPlace(right->right)) {
+    // x = <pure> + y or + a[k]: the right operand is looked at once (the
+    // left one cannot change it).
     Variant *r;
-    if (!pure(right->left) || (r = numberCellNow(right->right)) == nullptr) return false;
+    if (!pure(right->left) || (r = operandCellNow(right->right)) == nullptr) return false;
     Number l = numberOf(right->left);
-    storeVar(node, l + r->value.number);
+    storeVarCell(dest, l + r->value.number);
     return true;
   }
   if (!givesNumber(right)) return false;
@@ -853,7 +934,7 @@ namespace {
   } else {
     v = numberOf(right);
   }
-  storeVar(node, v);
+  storeVarCell(dest, v);
   return true;
 }
 
@@ -862,7 +943,7 @@ void runIf(Node *node);
 
 // One statement of a sequence: a number assignment runs here, without a
 // call into the walker.
-[[gnu::always_inline]] inline void runStatement(Node *node) {
+STATEMENT_RUNNER void runStatement(Node *node) {
   switch (node->op) {
     case OpAssign:
       enterNode(node);
@@ -885,7 +966,7 @@ void runSequence(Node *node);
 
 // A sequence node's run: the statements of a right-leaning chain loop here;
 // the first left part that is a sequence itself hands over the rest.
-[[gnu::always_inline]] inline void runChain(Node *node) {
+STATEMENT_RUNNER void runChain(Node *node) {
   for (;;) {
     if (anyFlag()) break;
     Node *left = node->left;
@@ -909,7 +990,7 @@ void runSequence(Node *node);
   block->known |= KNOWN_BLOCK | (plain ? KNOWN_BLOCK_PLAIN : 0) | (one ? KNOWN_BLOCK_ONE : 0);
 }
 
-[[gnu::always_inline]] inline void runBlock(Node *block) {
+STATEMENT_RUNNER void runBlock(Node *block) {
   if (block) {
     if (!(block->known & KNOWN_BLOCK)) learnBlock(block);
     if (block->known & KNOWN_BLOCK_ONE) {
@@ -960,14 +1041,28 @@ void runSequence(Node *node);
       }
       goto valuePushed;
     }
+    if (isConstant(right)) {
+      // A literal cannot be changed or reported by the index: take the index
+      // first, so the value does not wait in memory while it is computed.
+      at = numberOf(ix);
+      Array *a = vectorOf(node);
+      Number v = right->op == OpFloat ? right->value.fValue : right->value.iValue;
+      if (Variant *cell = a ? vectorCellAhead(node, a, at) : nullptr) {
+        storeCellNumber(cell, v);
+        return;
+      }
+      pushNum(v);
+      pushNum(at);
+      pushNum(1);
+      setArrayElement(s);
+      return;
+    }
     if (givesNumber(right)) {
       Number v = numberOf(node->right);
       at = numberOf(ix);
       Array *a = vectorOf(node);
       if (Variant *cell = a ? vectorCellAhead(node, a, at) : nullptr) {
-        if (cell->datatype == DATA_STRING) eFree(cell->value.string);
-        cell->datatype = DATA_NUMBER;
-        cell->value.number = v;
+        storeCellNumber(cell, v);
         return;
       }
       pushNum(v);
@@ -1041,22 +1136,38 @@ void runSequence(Node *node);
   }
 }
 
-[[gnu::noinline]] void runFor(Node *node) {
+// The control variable's slot, or null when it lies outside the stack (every
+// store to it then reports and every read gives 0, as before).
+inline Variant *loopSlot(Node *node) {
   int index = slotOf(node->value.symbol);
+  return index >= 0 && index < STACK_SIZE ? &stack[index] : nullptr;
+}
+
+// slotNumber from the slot's address.
+[[gnu::always_inline]] inline Number loopValue(Variant *slot) {
+  if (!slot) return 0;
+  Variant *v = follow(slot);
+  if (isNumeric(v->datatype)) return v->value.number;
+  if (v->datatype == DATA_STRING) return textToNumber(v->value.string);
+  return 0;
+}
+
+[[gnu::noinline]] void runFor(Node *node) {
+  Variant *slot = loopSlot(node);
   evalIn(node->left);
   Number end = popNum();
   Number v = popNum();
-  storeNumber(index, 0);
+  storeVarCell(slot, 0);
   while (v <= end) {
-    storeNumber(index, v);
+    storeVarCell(slot, v);
     runBlock(node->right);
     if (loopMustEnd(&exitForFlag)) break;
-    v = slotNumber(index) + 1;
+    v = loopValue(slot) + 1;
   }
 }
 
 [[gnu::noinline]] void runForStep(Node *node) {
-  int index = slotOf(node->value.symbol);
+  Variant *slot = loopSlot(node);
   evalIn(node->left);
   Number step = popNum();
   Number end = popNum();
@@ -1064,18 +1175,18 @@ void runSequence(Node *node);
   if (step > 0) {
     Number limit = end + kEpsilon;
     while (v <= limit) {
-      storeNumber(index, v);
+      storeVarCell(slot, v);
       runBlock(node->right);
       if (loopMustEnd(&exitForFlag)) break;
-      v = slotNumber(index) + step;
+      v = loopValue(slot) + step;
     }
   } else {
     Number limit = end - kEpsilon;
     while (v >= limit) {
-      storeNumber(index, v);
+      storeVarCell(slot, v);
       runBlock(node->right);
       if (loopMustEnd(&exitForFlag)) break;
-      v = slotNumber(index) + step;
+      v = loopValue(slot) + step;
     }
   }
 }
@@ -1219,7 +1330,21 @@ void untestable(int base, const char *message) {
   int index = nodeSlot(node);
   if (index < 0 || index >= STACK_SIZE || follow(&stack[index])->datatype != DATA_STRING)
     return false;
-  evalIn(join->right);
+  Node *right = join->right;
+  if (right->op == OpString && right->trace == -1 && tos < stackMax) {
+    // A literal is appended from the tree: the copy the stack would hold is
+    // never made (nor could its push have failed).
+    Variant *dest = follow(&stack[index]);
+    const char *text = right->value.string ? right->value.string : "";
+    size_t ll = strlen(dest->value.string), rl = strlen(text);
+    char *joined = growText(dest->value.string, ll + rl + 1);
+    if (joined) {
+      memcpy(joined + ll, text, rl + 1);
+      dest->value.string = joined;
+    }
+    return true;
+  }
+  evalIn(right);
   if (tos <= 0) return true;  // reported by the operand
   Variant *dest = follow(&stack[index]);
   if (join->op == OpAdd && topTarget()->datatype != DATA_STRING) {
@@ -1239,14 +1364,20 @@ void untestable(int base, const char *message) {
     assignTop(index);
     return true;
   }
-  char *r = popString();
-  size_t ll = strlen(dest->value.string), rl = strlen(r);
-  char *joined = (char *)eRealloc(dest->value.string, ll + rl + 1);
+  // The right text is read where it lies, unless it is s's own.
+  const char *text = ownText(&stack[tos]);
+  char *r = nullptr;
+  if (!text || text == dest->value.string) text = r = popString();
+  size_t ll = strlen(dest->value.string), rl = strlen(text);
+  char *joined = growText(dest->value.string, ll + rl + 1);
   if (joined) {
-    memcpy(joined + ll, r, rl + 1);
+    memcpy(joined + ll, text, rl + 1);
     dest->value.string = joined;
   }
-  eFree(r);
+  if (r)
+    eFree(r);
+  else
+    dropTos();
   return true;
 }
 
@@ -1479,13 +1610,73 @@ void stringRangeCompare() {
   pushNum(inside ? 1 : 0);
 }
 
+// Join l in front of the top item's own text when that text's block has room
+// for both (a text just made, as str$ makes one, usually has): no new block.
+static bool prependInPlace(const char *l, size_t ll, size_t rl) {
+  Variant *top = &stack[tos];
+  if (top->datatype != DATA_STRING || isShortText(top->value.string) ||
+      ll + rl + 1 > malloc_usable_size(top->value.string))
+    return false;
+  memmove(top->value.string + ll, top->value.string, rl + 1);
+  memcpy(top->value.string, l, ll);
+  return true;
+}
+
 void basConcat() {
+  if (tos >= 2) {
+    // Two texts: join them where they lie, copying only into the result.
+    Variant *below = &stack[tos - 1];
+    const char *r = ownText(&stack[tos]);
+    if (r && below->datatype == DATA_STRING && below->value.string && r != below->value.string) {
+      // The left text is the stack's own: grow it in place, or else the
+      // right one in front if only that has room.
+      char *l = below->value.string;
+      size_t ll = strlen(l), rl = strlen(r);
+      if ((isShortText(l) || ll + rl + 1 > malloc_usable_size(l)) && prependInPlace(l, ll, rl)) {
+        below->value.string = stack[tos].value.string;
+        stack[tos].datatype = DATA_UNDEFINED;
+        tos--;
+        eFree(l);
+        return;
+      }
+      char *joined = growText(l, ll + rl + 1);
+      if (joined) {
+        memcpy(joined + ll, r, rl + 1);
+        below->value.string = joined;
+      }
+      dropTos();
+      return;
+    }
+    const char *l = r ? ownText(below) : nullptr;
+    if (l && below->datatype == DATA_REFERENCE) {
+      size_t ll = strlen(l), rl = strlen(r);
+      if (prependInPlace(l, ll, rl)) {
+        below->datatype = DATA_STRING;
+        below->value.string = stack[tos].value.string;
+        stack[tos].datatype = DATA_UNDEFINED;
+        tos--;
+        return;
+      }
+      char *joined = (char *)eMalloc(ll + rl + 1);
+      if (joined) {
+        memcpy(joined, l, ll);
+        memcpy(joined + ll, r, rl + 1);
+      }
+      dropTos();
+      dropTos();
+      if (joined)
+        pushOwnedString(joined);
+      else
+        pushString("");
+      return;
+    }
+  }
   char *r = popString();
   if (tos > 0 && stack[tos].datatype == DATA_STRING) {
     // The left text is the stack's own: grow it in place.
     Variant *v = &stack[tos];
     size_t ll = strlen(v->value.string), rl = strlen(r);
-    char *joined = (char *)eRealloc(v->value.string, ll + rl + 1);
+    char *joined = growText(v->value.string, ll + rl + 1);
     if (joined) {
       memcpy(joined + ll, r, rl + 1);
       v->value.string = joined;

@@ -78,21 +78,35 @@ void pushOwnedString(char *text) {
   v->value.string = text;
 }
 
+// A copy of text for the stack; a text of one character or none is shared.
+static char *stackCopy(const char *text) {
+  if (!text) text = "";
+  if (!text[0] || !text[1]) return shortText((unsigned char)text[0]);
+  return eCopyString(text);
+}
+
 void pushString(const char *text) {
   Variant *v = pushSlot("PushString: stack overflow");
   if (!v) return;
-  v->value.string = eCopyString(text ? text : "");
+  v->value.string = stackCopy(text);
   v->datatype = v->value.string ? DATA_STRING : DATA_UNDEFINED;
 }
 
 void pushStringCopy(const char *text) {
   Variant *v = pushSlot("pushStringCopy: stack overflow");
   if (!v) return;
-  v->value.string = eCopyString(text ? text : "");
+  v->value.string = stackCopy(text);
   v->datatype = v->value.string ? DATA_STRING : DATA_UNDEFINED;
 }
 
 static char *numberText(Number n) {
+  char whole[WHOLE_TEXT_SIZE];
+  int length = formatWholeNumber(whole, n);
+  if (length >= 0) {
+    char *text = (char *)eMalloc((size_t)length + 1);
+    if (text) memcpy(text, whole, (size_t)length + 1);
+    return text;
+  }
   char buffer[NUMBER_TEXT_SIZE];
   formatNumber(buffer, n);
   return eCopyString(buffer);
@@ -107,6 +121,7 @@ char *popString() {
   char *result;
   if (v->datatype == DATA_STRING) {
     result = v->value.string;
+    if (isShortText(result)) result = eCopyString(result);  // the caller owns what it gets
   } else {
     Variant *target = v->datatype == DATA_REFERENCE ? v->value.ref : v;
     if (target->datatype == DATA_STRING)
@@ -119,6 +134,43 @@ char *popString() {
   v->datatype = DATA_UNDEFINED;
   tos--;
   return result ? result : eCopyString("");
+}
+
+PoppedText::PoppedText() {
+  text = "";
+  if (tos <= 0) {
+    ePrintf(2, "PopString: stack underflow");
+    return;
+  }
+  Variant *v = &stack[tos];
+  if (v->datatype == DATA_STRING) {
+    if (v->value.string) text = v->value.string;
+    if (!isShortText(text)) owned = v->value.string;
+  } else {
+    Variant *target = v->datatype == DATA_REFERENCE ? v->value.ref : v;
+    if (target->datatype == DATA_STRING) {
+      if (target->value.string) text = target->value.string;
+    } else if (target->datatype == DATA_NUMBER) {
+      if (formatWholeNumber(room, target->value.number) >= 0) {
+        text = room;
+      } else {
+        owned = numberText(target->value.number);
+        if (owned) text = owned;
+      }
+    }
+  }
+  v->datatype = DATA_UNDEFINED;
+  tos--;
+}
+
+char *PoppedText::take() {
+  if (owned) {
+    char *t = owned;
+    owned = nullptr;
+    text = "";
+    return t;
+  }
+  return eCopyString(text);
 }
 
 void copyStackItem(int index) {
@@ -174,7 +226,14 @@ void setStack(int index) {
   char *oldText = oldType == DATA_STRING ? dest->value.string : nullptr;
   switch (src->datatype) {
     case DATA_STRING: {
-      char *text = popString();
+      // A shared short text needs no copy of its own.
+      char *text = src->value.string;
+      if (isShortText(text)) {
+        top->datatype = DATA_UNDEFINED;
+        tos--;
+      } else {
+        text = popString();
+      }
       dest->datatype = DATA_STRING;
       dest->value.string = text;
       break;

@@ -23,6 +23,11 @@ void ePrintf(int errType, const char *fmt, ...);
 // NUMBER_TEXT_SIZE bytes: enough for every digit of the largest long double.
 constexpr int NUMBER_TEXT_SIZE = 4960;
 void formatNumber(char *buffer, Number n);
+// The same text for a whole number that a double holds and an int64 spans,
+// written into WHOLE_TEXT_SIZE bytes; its length, or -1 (buffer untouched
+// then) for every other number, which needs formatNumber.
+constexpr int WHOLE_TEXT_SIZE = 24;
+int formatWholeNumber(char *buffer, Number n);
 // Number read from text with the C library's strtod rules (0 if no number).
 Number textToNumber(const char *text);
 
@@ -68,6 +73,30 @@ void pushStringCopy(const char *text);
 // Push text the caller already owns on the heap (ownership moves to the stack).
 void pushOwnedString(char *text);
 char *popString();
+
+// The text popString would give for the top item, popped without a copy
+// where one is not needed: a String's own text is taken over (and freed with
+// the view), a referenced String is read where it lies, a whole Number is
+// written into the view.  Read it before anything can change the variable
+// it may point into, and push results only once it has been read.
+class PoppedText {
+ public:
+  PoppedText();
+  ~PoppedText() {
+    extern void eFree(void *);
+    if (owned) eFree(owned);
+  }
+  PoppedText(const PoppedText &) = delete;
+  PoppedText &operator=(const PoppedText &) = delete;
+  const char *get() const { return text; }
+  // A heap text the caller owns from now on (null only when out of memory).
+  char *take();
+
+ private:
+  const char *text;
+  char *owned = nullptr;
+  char room[WHOLE_TEXT_SIZE];
+};
 void copyStackItem(int index);
 void setStack(int index);
 void dropTos();

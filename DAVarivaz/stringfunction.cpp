@@ -89,14 +89,25 @@ char *right(const char *s, int n) {
   return piece(s + length - (size_t)n, (size_t)n);
 }
 
-char *mid(const char *s, int p, int n) {
-  if (!s) s = "";
-  long long length = (long long)strlen(s);
-  if (p < 1 || p > length) return piece(s, 0);
+long long midRange(const char *s, int p, int n, long long *start) {
+  *start = 0;
+  if (!s || p < 1) return 0;
+  // With a count, nothing past the last byte taken needs to be measured.
+  long long length =
+      n > 0 ? (long long)strnlen(s, (size_t)p - 1 + (size_t)n) : (long long)strlen(s);
+  if (p > length) return 0;
   long long count = n <= 0 ? length - p + 1 : n;
   long long rest = length - (p - 1);
   if (count > rest) count = rest;  // stop at the end of s
-  return piece(s + p - 1, (size_t)count);
+  *start = p - 1;
+  return count;
+}
+
+char *mid(const char *s, int p, int n) {
+  if (!s) s = "";
+  long long start;
+  long long count = midRange(s, p, n, &start);
+  return piece(s + start, (size_t)count);
 }
 
 int instr(int offset, const char *s, const char *f) {

@@ -16,6 +16,8 @@ char *left(const char *s, int n);
 char *right(const char *s, int n);
 // n characters from 1-based position p; n <= 0 means up to the end.
 char *mid(const char *s, int p, int n);
+// The bytes mid(s, p, n) takes: their count, the first at *start.
+long long midRange(const char *s, int p, int n, long long *start);
 // 1-based position of f in s searching from 0-based offset, or 0.
 int instr(int offset, const char *s, const char *f);
 // Searching backwards from offset; an offset <= 0 starts at the last character.

@@ -19,6 +19,7 @@
 #include "graphics.h"
 #include "image.h"
 #include "keyboard.h"
+#include "library_loader.h"
 #include "mouse.h"
 #include "print_screen.h"
 #include "screen.h"
@@ -91,6 +92,8 @@ static struct DisplayState {
   // Set while the 640 x 480 fallback is being tried, so a failing fallback
   // ends with no display instead of trying again.
   bool inFallback;
+  // The font renderer could not be started; it is not tried again.
+  bool trueTypeFailed;
 } displayState;
 
 int setdisplay(int w, int h, int bpp, int mode) {
@@ -232,6 +235,18 @@ static bool audioReachable() {
   return false;
 }
 
+bool startTrueType() {
+  if (TTF_WasInit()) return true;
+  if (displayState.trueTypeFailed) return false;
+  if (TTF_Init() < 0) {
+    fprintf(stderr, "Warning: Can't initialize true type %s errror: %s\n", fontPath,
+            SDL_GetError());
+    displayState.trueTypeFailed = true;
+    return false;
+  }
+  return true;
+}
+
 int initialize(int audio, int socket, int defaults) {
   error_description = nullptr;
   error_type = 0;
@@ -247,7 +262,11 @@ int initialize(int audio, int socket, int defaults) {
   bool noAudioDevice = !audioReachable();
   if (noAudioDevice) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-  int initialized = SDL_Init(0xFFFF);
+  // Every subsystem but the timers: those serve only SDL_AddTimer, which
+  // neither the engine nor the libraries it opens call, and would run a
+  // thread waking every millisecond, joined at exit.  The clock (SDL_GetTicks)
+  // starts with SDL_Init whatever the subsystems.
+  int initialized = SDL_Init(0xFFFF & ~SDL_INIT_TIMER);
   if (noAudioDevice) unsetenv("SDL_AUDIODRIVER");
   if (initialized < 0) {
     fprintf(stderr, "Can't initialize SDL: %s\n", SDL_GetError());
@@ -272,13 +291,11 @@ int initialize(int audio, int socket, int defaults) {
 
   selectDefaultFont();
 
-  if (TTF_Init() < 0) {
-    fprintf(stderr, "Warning: Can't initialize true type %s errror: %s\n", fontPath,
-            SDL_GetError());
-  } else {
-    SDL_EnableUNICODE(1);
-    SDL_EnableKeyRepeat(500, 30);
-  }
+  // The font renderer starts when text is first drawn (startTrueType), so
+  // that its library is opened only by programs that draw text.  Starting it
+  // can fail only when that library cannot be opened at all.
+  SDL_EnableUNICODE(1);
+  SDL_EnableKeyRepeat(500, 30);
 
   if (!socket) {
     enabledsock = 0;
@@ -313,7 +330,7 @@ int terminate() {
     SDLNet_Quit();
     enabledsock = 0;
   }
-  if (TTF_WasInit()) TTF_Quit();
+  if (libraryLoaded(Library::TrueType) && TTF_WasInit()) TTF_Quit();
   // Sounds, pitch copies and music go before the mixer closes, so nothing
   // the mixer might still play is left behind at exit.
   resetSounds();

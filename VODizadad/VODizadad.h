@@ -49,6 +49,10 @@ int fileExist(const char *path);
 // working-directory name is kept, so the text routines report it.
 void selectDefaultFont();
 
+// Start the TrueType renderer if it is not running; false (after a warning,
+// given once) when it cannot be started.
+bool startTrueType();
+
 // Forget the display and every table of the engine without shutting SDL
 // down (tests).
 void resetEngine();

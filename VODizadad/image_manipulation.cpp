@@ -26,6 +26,10 @@ static struct ImageState {
   // colours, which a display of fewer colours cannot name exactly.
   int keyColour = -1;
   int keyValue = -1;
+  // One past the highest slot given a picture since the last reset: the
+  // reset clears no further.  A hotspot is only ever set on a slot holding
+  // a picture, so none lies beyond either.
+  int slotsUsed = 0;
 } imageState;
 
 // ---------------------------------------------------------------- the table
@@ -41,6 +45,7 @@ void setImageSurfaces(int n, SDL_Surface *plain, SDL_Surface *keyed) {
   SDL_Surface *oldPlain = SDLimage[n], *oldKeyed = SDLimageCC[n];
   SDLimage[n] = plain;
   SDLimageCC[n] = keyed;
+  if ((plain || keyed) && n >= imageState.slotsUsed) imageState.slotsUsed = n + 1;
   if (oldPlain && oldPlain != plain && oldPlain != keyed) SDL_FreeSurface(oldPlain);
   if (oldKeyed && oldKeyed != keyed && oldKeyed != plain && oldKeyed != oldPlain)
     SDL_FreeSurface(oldKeyed);
@@ -53,7 +58,9 @@ int getfreeimage() {
 }
 
 void resetImages() {
-  for (int n = 0; n < IMAGE_SLOTS; n++) {
+  // Start-up clears nothing: walking the 65,536 slots would touch 1.5 MB
+  // the process has not used yet.
+  for (int n = 0; n < imageState.slotsUsed; n++) {
     if (SDLimage[n] || SDLimageCC[n]) setImageSurfaces(n, nullptr, nullptr);
     SDL_hsx[n] = SDL_hsy[n] = 0;
   }

@@ -13,6 +13,7 @@
 
 #include "VODizadad.h"
 #include "common.h"
+#include "library_loader.h"
 #include "membank.h"
 #include "unzip.h"
 
@@ -55,7 +56,7 @@ int disabledWarning() {
 // a mixer that is still playing it.
 void freeChunk(Mix_Chunk *c) {
   if (!c) return;
-  if (Mix_QuerySpec(nullptr, nullptr, nullptr)) {
+  if (libraryLoaded(Library::Mixer) && Mix_QuerySpec(nullptr, nullptr, nullptr)) {
     Mix_FreeChunk(c);
     return;
   }

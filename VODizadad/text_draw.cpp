@@ -39,7 +39,11 @@ const char *getfont() { return fontPath; }
 
 // The font at point size s, or null with SDL's error set.  The library
 // decides which sizes it can load (it takes sizes below 1 as 1 point).
-static TTF_Font *openFont(int s) { return TTF_OpenFont(fontPath, s); }
+// The renderer starts here when it has not yet.
+static TTF_Font *openFont(int s) {
+  startTrueType();
+  return TTF_OpenFont(fontPath, s);
+}
 
 static void closeFont() {
   if (font) TTF_CloseFont(font);

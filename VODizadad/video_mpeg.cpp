@@ -24,6 +24,7 @@
 
 #include "VODizadad.h"
 #include "common.h"
+#include "library_loader.h"
 #include "screen.h"
 #include "sound.h"
 
@@ -63,10 +64,10 @@ int segmentsOf(dl_phdr_info *object, size_t, void *base) {
 }
 
 void findSmpegCode() {
-  if (smpegEnd) return;
+  if (smpegEnd || !loadLibrary(Library::Mpeg)) return;
   Dl_info where;
-  if (dladdr((void *)SMPEG_new, &where) && where.dli_fbase)
-    dl_iterate_phdr(segmentsOf, where.dli_fbase);
+  void *code = libraryRoutine(Library::Mpeg, "SMPEG_new");
+  if (code && dladdr(code, &where) && where.dli_fbase) dl_iterate_phdr(segmentsOf, where.dli_fbase);
 }
 
 bool fromSmpeg(void *caller) {
@@ -196,7 +197,8 @@ int loadmpeg(const char *file, int useaudio) {
   if (!file) file = "";
   if (!opensInChild(file)) cannotOpen(file, "not a readable MPEG stream");
   mpeg = SMPEG_new(file, &info, withSound ? 1 : 0);
-  if (const char *err = mpeg ? SMPEG_error(mpeg) : "out of memory") cannotOpen(file, err);
+  const char *missing = libraryLoaded(Library::Mpeg) ? "out of memory" : SDL_GetError();
+  if (const char *err = mpeg ? SMPEG_error(mpeg) : missing) cannotOpen(file, err);
   SMPEG_enableaudio(mpeg, withSound ? 1 : 0);
   SMPEG_enablevideo(mpeg, 1);
   if (!soundOn) volume = volumemusic(-1);

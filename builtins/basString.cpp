@@ -37,9 +37,8 @@ static void basLCase() {
 // A routine of one text argument that builds a new text.
 template <char *(*routine)(const char *)>
 static void oneText() {
-  char *s = popString();
-  pushResult(routine(s));
-  eFree(s);
+  PoppedText s;
+  pushResult(routine(s.get()));
 }
 
 static void basTrim() { oneText<trim>(); }
@@ -49,16 +48,14 @@ static void basReverse() { oneText<reverse>(); }
 
 static void basLeft() {
   int n = popInt();
-  char *s = popString();
-  pushResult(left(s, n));
-  eFree(s);
+  PoppedText s;
+  pushResult(left(s.get(), n));
 }
 
 static void basRight() {
   int n = popInt();
-  char *s = popString();
-  pushResult(right(s, n));
-  eFree(s);
+  PoppedText s;
+  pushResult(right(s.get(), n));
 }
 
 static void basMid() {
@@ -66,118 +63,108 @@ static void basMid() {
   bool haveCount = argCount >= 3;
   if (haveCount) n = popInt();
   int p = popInt();
-  char *s = popString();
+  PoppedText s;
   if (!haveCount) {
     // Up to the end; a start past the end gives a count the routine reads as "to the end" too.
-    long long rest = (long long)len(s) - p + 1;
+    long long rest = (long long)len(s.get()) - p + 1;
     n = rest > INT32_MAX ? INT32_MAX : (rest < INT32_MIN ? INT32_MIN : (int)rest);
   }
-  pushResult(mid(s, p, n));
-  eFree(s);
+  long long start;
+  long long count = midRange(s.get(), p, n, &start);
+  // One character or none, the commonest result, needs no allocation.
+  if (count <= 1)
+    pushOwnedString(shortText(count ? (unsigned char)s.get()[start] : 0));
+  else
+    pushResult(mid(s.get(), p, n));
 }
 
 // The optional start stands first, so it is popped after the two texts.
 static void basInstr() {
-  char *f = popString();
-  char *s = popString();
+  PoppedText f;
+  PoppedText s;
   int offset = 0;
   if (argCount >= 3) {
     long long p = (long long)popInt() - 1;
     offset = p < 0 ? 0 : (int)p;
   }
-  pushNumber(instr(offset, s, f));
-  eFree(s);
-  eFree(f);
+  pushNumber(instr(offset, s.get(), f.get()));
 }
 
 static void basRInstr() {
-  char *f = popString();
-  char *s = popString();
+  PoppedText f;
+  PoppedText s;
   int offset = -1;
   if (argCount >= 3) {
     int p = popInt();
     offset = p == INT32_MIN ? -1 : p - 1;
   }
-  pushNumber(rinstr(offset, s, f));
-  eFree(s);
-  eFree(f);
+  pushNumber(rinstr(offset, s.get(), f.get()));
 }
 
 static void basTally() {
-  char *f = popString();
-  char *s = popString();
+  PoppedText f;
+  PoppedText s;
   int offset = 0;
   if (argCount >= 3) offset = popInt();
-  pushNumber(tally(offset < 0 ? 0 : offset, s, f));
-  eFree(s);
-  eFree(f);
+  pushNumber(tally(offset < 0 ? 0 : offset, s.get(), f.get()));
 }
 
 static void basReplace() {
-  char *r = popString();
-  char *s = popString();
+  PoppedText r;
+  PoppedText s;
   int offset = 0;
   if (argCount >= 3) offset = popInt();
-  pushResult(replace(offset, s, r));
-  eFree(s);
-  eFree(r);
+  pushResult(replace(offset, s.get(), r.get()));
 }
 
 static void basReplaceSubStr() {
-  char *w = popString();
-  char *f = popString();
-  char *s = popString();
+  PoppedText w;
+  PoppedText f;
+  PoppedText s;
   int offset = 0;
   if (argCount >= 4) offset = popInt();
-  pushResult(replacesubstr(offset, s, f, w));
-  eFree(s);
-  eFree(f);
-  eFree(w);
+  pushResult(replacesubstr(offset, s.get(), f.get(), w.get()));
 }
 
 static void basInsert() {
   int offset = popInt();
-  char *t = popString();
-  char *s = popString();
-  pushResult(insert(s, t, offset));
-  eFree(s);
-  eFree(t);
+  PoppedText t;
+  PoppedText s;
+  pushResult(insert(s.get(), t.get(), offset));
 }
 
 static void basString() {
-  char *s = popString();  // a number repeats its text form
+  PoppedText s;  // a number repeats its text form
   int n = popInt();
-  pushResult(string(n, s));
-  eFree(s);
+  pushResult(string(n, s.get()));
 }
 
 static void basSpace() { pushResult(space(popInt())); }
 
 static void basChr() {
   // The low byte of the 16-bit value; byte 0 ends the text at once, so chr(0) is empty.
-  char text[2] = {(char)(uint8_t)(int16_t)popInt(), '\0'};
-  pushString(text);
+  pushOwnedString(shortText((uint8_t)(int16_t)popInt()));
 }
 
 // The text form of a number as the value stack gives it; a text stays as it is.
-static void basStr() { pushOwnedString(popString()); }
+static void basStr() {
+  PoppedText s;
+  pushResult(s.take());
+}
 
 static void basLen() {
-  char *s = popString();
-  pushNumber(len(s));
-  eFree(s);
+  PoppedText s;
+  pushNumber(len(s.get()));
 }
 
 static void basAsc() {
-  char *s = popString();
-  pushNumber(asc(s));
-  eFree(s);
+  PoppedText s;
+  pushNumber(asc(s.get()));
 }
 
 static void basVal() {
-  char *s = popString();
-  pushNumber(val(s));
-  eFree(s);
+  PoppedText s;
+  pushNumber(val(s.get()));
 }
 
 const BuiltinRow stringBuiltins[] = {

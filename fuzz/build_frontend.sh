@@ -12,10 +12,11 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$out" -j "$(nproc)" --target ombcore builtins
 libs="$out/libombcore.a $out/builtins/libbuiltins.a $out/VODizadad/libVODizadad.a \
   $out/DAVarivaz/libDAVarivaz.a $out/unzip/libunzip.a"
-system=$(pkg-config --libs sdl SDL_image SDL_ttf SDL_mixer SDL_net SDL_gfx zlib)
+# The engine opens the other libraries of the SDL family itself, on first use.
+system=$(pkg-config --libs sdl zlib)
 for target in fuzz_lexer fuzz_parser; do
   clang++ -std=c++20 -fsanitize=address,fuzzer -fno-omit-frame-pointer -g -O1 \
     -I"$root" -I"$out" "$root/fuzz/$target.cpp" -o "$out/$target" \
-    -Wl,--start-group $libs -Wl,--end-group $system -lsmpeg -lm
+    -Wl,--start-group $libs -Wl,--end-group $system -lm
 done
 echo "built $out/fuzz_lexer $out/fuzz_parser"

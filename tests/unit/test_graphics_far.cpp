@@ -123,6 +123,15 @@ TEST_P(FarTriangleTest, RandomFarCornersMatchTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, FarTriangleTest, ::testing::Values(32, 16, 8));
 
+// How long a walk at the ends of the range may take: the plain walks these
+// guard against took minutes to hours, and the sanitizer tree runs the sweeps
+// several times slower than the plain one, more so on a busy machine.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kPromptSeconds = 30.0;
+#else
+constexpr double kPromptSeconds = 10.0;
+#endif
+
 // The same on a 32-bit screen only, for the cases too slow to repeat.
 class HugeTriangleTest : public EngineTest {
  protected:
@@ -169,7 +178,7 @@ TEST_F(HugeTriangleTest, ComesBackAtOnce) {
     EXPECT_EQ(triangle(k[0], k[1], k[2], k[3], k[4], k[5]), 0);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 10.0) << describe(k);
+    EXPECT_LT(seconds, kPromptSeconds) << describe(k);
   }
   // Corners on the diagonal at both ends of the range and at 0, 0 (a
   // polygon of not-a-number and both infinities).  The first edge's lines
@@ -199,7 +208,7 @@ TEST_F(HugeTriangleTest, OtherPrimitivesComeBackAtOnce) {
   EXPECT_EQ(box(INT_MIN, INT_MIN, INT_MAX, INT_MAX), 0);
   EXPECT_EQ(paint(INT_MIN, INT_MAX), -1);  // outside: nothing to fill
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 10.0);
+  EXPECT_LT(seconds, kPromptSeconds);
 }
 
 }  // namespace

@@ -332,6 +332,30 @@ TEST_F(SlotTest, NoFreeSlotLeft) {
   SDL_FreeSurface(tiny);
 }
 
+TEST_F(SlotTest, ResetEmptiesSlotsUpToTheHighestEverFilled) {
+  // The reset walks only as far as the highest slot that held a picture:
+  // the last slot, emptied and refilled lower, still counts.
+  EXPECT_EQ(load("odd.png", 65535), 65535);
+  EXPECT_EQ(hotspot(65535, 2, 2), 0);
+  EXPECT_EQ(load("odd.png", 40), 40);
+  EXPECT_EQ(hotspot(40, 1, 1), 0);
+  EXPECT_EQ(deleteimage(65535), 0);
+  EXPECT_EQ(load("odd.png", 65535), 65535);
+  EXPECT_EQ(hotspot(65535, 3, 4), 0);
+  resetImages();
+  for (int n : {40, 65535}) {
+    EXPECT_EQ(imageexists(n), 0) << n;
+    EXPECT_EQ(SDL_hsx[n], 0) << n;
+    EXPECT_EQ(SDL_hsy[n], 0) << n;
+  }
+  // After a reset the bound starts again from the slots filled since.
+  EXPECT_EQ(load("odd.png", 9), 9);
+  EXPECT_EQ(hotspot(9, 1, 1), 0);
+  resetImages();
+  EXPECT_EQ(imageexists(9), 0);
+  EXPECT_EQ(SDL_hsx[9], 0);
+}
+
 TEST_F(SlotTest, HotspotShorthandsAndPlacement) {
   int n = load("odd.png");
   EXPECT_EQ(hotspot(n, 1, 1), 0);
