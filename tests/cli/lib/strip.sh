@@ -38,9 +38,12 @@ press() {
   xdotool keyup "$1"
   sleep 0.3
 }
-# Type a line and Enter into the line editor.
+# Type a line and Enter into the line editor.  The editor reads the key the
+# last event left (0 after a release), so a key must stay down until the
+# program has looked: xdotool holds each for half the delay, which a loaded
+# machine needs to be generous.
 answer() {
-  [ -n "$1" ] && xdotool type --delay 60 "$1"
+  [ -n "$1" ] && xdotool type --delay 200 "$1"
   sleep 0.2
   xdotool key Return
   sleep 0.3
