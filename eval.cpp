@@ -1,7 +1,8 @@
 // The tree walker: one switch over the opcodes that computes expressions on
-// the value stack and runs statements and loops.  Owns runLineId and the
-// exit/continue flags.  Number operands are popped and pushed inline so
-// arithmetic never allocates; calls and their frames live in call.cpp.
+// the value stack and runs statements and loops, and the number forms that
+// compute expressions in registers.  Owns runLineId and the exit/continue
+// flags.  Its helpers are in walk.h, the statements and operators that work
+// on the stack in eval_ops.cpp, calls and their frames in call.cpp.
 #include "eval.h"
 
 #include <malloc.h>
