@@ -352,6 +352,16 @@ namespace {
 #define STATEMENT_RUNNER [[gnu::always_inline]] inline
 #endif
 
+// An operand pushed as eval would push it; a function call is made without
+// going through the walker's switch (an expression node has no hook to run).
+[[gnu::always_inline]] inline void pushOperand(Node *n) {
+  if (n->op == OpFunction && n->trace == -1) {
+    callFunction(n);
+    return;
+  }
+  evalIn(n);
+}
+
 // v = <number> on a variable, when the value will certainly be a Number;
 // false, with nothing evaluated, otherwise.
 [[gnu::always_inline]] inline bool assignNumber(Node *node) {
@@ -884,9 +894,9 @@ void evalEntered(Node *node) {
         pushNum(l + r);
         break;
       }
-      evalIn(node->left);
+      pushOperand(node->left);
       if (!leafNumberNow(right, &r)) {
-        evalIn(right);
+        pushOperand(right);
         if (tos > 0 && topTarget()->datatype == DATA_STRING) {
           basConcat();
           break;
@@ -1166,7 +1176,7 @@ void evalEntered(Node *node) {
         Number v = numberOf(node->left);
         storeNumber(localstart - 1, v);
       } else {
-        evalIn(node->left);
+        pushOperand(node->left);
         assignTop(localstart - 1);
       }
       exitRoutineFlag = 1;
