@@ -362,6 +362,18 @@ namespace {
   evalIn(n);
 }
 
+// RETURN <value>: the value into the frame's return slot, and the routine ends.
+[[gnu::noinline]] void runReturn(Node *node) {
+  if (givesNumber(node->left)) {
+    Number v = numberOf(node->left);
+    storeNumber(localstart - 1, v);
+  } else {
+    pushOperand(node->left);
+    assignTop(localstart - 1);
+  }
+  exitRoutineFlag = 1;
+}
+
 // v = <number> on a variable, when the value will certainly be a Number;
 // false, with nothing evaluated, otherwise.
 [[gnu::always_inline]] inline bool assignNumber(Node *node) {
@@ -409,6 +421,10 @@ STATEMENT_RUNNER void runStatement(Node *node) {
     case OpIf:
       enterNode(node);
       runIf(node);
+      return;
+    case OpReturnValue:
+      enterNode(node);
+      runReturn(node);
       return;
     default:
       evalIn(node);
@@ -1172,14 +1188,7 @@ void evalEntered(Node *node) {
       runDestructor(popInt(), OpDestroy);
       break;
     case OpReturnValue:
-      if (givesNumber(node->left)) {
-        Number v = numberOf(node->left);
-        storeNumber(localstart - 1, v);
-      } else {
-        pushOperand(node->left);
-        assignTop(localstart - 1);
-      }
-      exitRoutineFlag = 1;
+      runReturn(node);
       break;
     case OpReturnSetValue:
       evalIn(node->left);
