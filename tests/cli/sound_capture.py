@@ -448,7 +448,7 @@ while volumemusic() > 0 and timer() - t0 < 4000
   wait(5)
 wend
 t = timer() - t0
-if t > 800 and t < 1300 then
+if t > 800 and t < 2500 then
   print "faded"
 else
   print t

@@ -16,12 +16,18 @@ STRIP_Y=370
 
 shot() { import -window "$W" shot.png 2>import.log || { echo "FAIL: screenshot"; cat import.log; exit 1; }; }
 row() { python3 "$READ" "$FONT" shot.png 0 $STRIP_Y "$1" "$2"; }
-# expect_row <row> <ink> <text> <what>
+# expect_row <row> <ink> <text> <what>: the last screenshot, or, while it does
+# not show the text yet, new ones for a few seconds (a loaded machine may not
+# have drawn the answer to the last key by the time the shot was taken).
 expect_row() {
   got=$(row "$1" "$2")
-  if [ "$got" != "$3" ]; then
-    echo "FAIL ($4): row $1 reads '$got', expected '$3'"; fail=1
-  fi
+  for _ in $(seq 30); do
+    [ "$got" = "$3" ] && return 0
+    sleep 0.1
+    shot
+    got=$(row "$1" "$2")
+  done
+  echo "FAIL ($4): row $1 reads '$got', expected '$3'"; fail=1
 }
 # Poll until a row shows a text (the program draws at its own pace).
 wait_row() {
