@@ -578,7 +578,8 @@ inline Variant *loopSlot(Node *node) {
   return index >= 0 && index < STACK_SIZE ? &stack[index] : nullptr;
 }
 
-// slotNumber from the slot's address.
+// The control variable read as a number (0 when it holds neither a number
+// nor a text), from its slot's address.
 [[gnu::always_inline]] inline Number loopValue(Variant *slot) {
   if (!slot) return 0;
   Variant *v = follow(slot);

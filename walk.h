@@ -106,19 +106,6 @@ enum Known : uint16_t {
 // Type of the top item through a reference; Undefined on an empty stack.
 inline int topType() { return tos > 0 ? topTarget()->datatype : DATA_UNDEFINED; }
 
-// Store a Number into a variable slot with the assignment rules: through a
-// reference, releasing a text the slot held.
-inline void storeNumber(int index, Number n) {
-  if (index < 0 || index >= STACK_SIZE) {
-    ePrintf(2, "setStack: stack error");
-    return;
-  }
-  Variant *dest = follow(&stack[index]);
-  if (dest->datatype == DATA_STRING) eFree(dest->value.string);
-  dest->datatype = DATA_NUMBER;
-  dest->value.number = n;
-}
-
 // A Number into a cell that is not a reference, releasing a text it held.
 // The release is out of line so that no call sits between computing a value
 // and storing it: a long double live across a call goes through memory.
@@ -149,14 +136,10 @@ inline void storeNumber(int index, Number n) {
   storeCellNumber(follow(cell), v);
 }
 
-// The value of a variable read as a number (0 when it holds neither a
-// number nor a text), as the loops read their control variable.
-inline Number slotNumber(int index) {
-  if (index < 0 || index >= STACK_SIZE) return 0;
-  Variant *v = follow(&stack[index]);
-  if (isNumeric(v->datatype)) return v->value.number;
-  if (v->datatype == DATA_STRING) return textToNumber(v->value.string);
-  return 0;
+// Store a Number into a variable slot with the assignment rules: through a
+// reference, releasing a text the slot held.
+inline void storeNumber(int index, Number n) {
+  storeVarCell(index >= 0 && index < STACK_SIZE ? &stack[index] : nullptr, n);
 }
 
 // Assign the top item to a slot; numbers take the inline road.
@@ -391,11 +374,6 @@ inline bool pureList(Node *list) {
   return yes;
 }
 
-[[gnu::always_inline]] inline bool varHoldsNumber(Node *n) {
-  Variant *cell = varCell(n);
-  return cell && follow(cell)->datatype == DATA_NUMBER;
-}
-
 // The value cell of a variable node that holds a Number right now, or null.
 [[gnu::always_inline]] inline Variant *numberCellNow(Node *n) {
   Variant *cell = varCell(n);
@@ -403,6 +381,8 @@ inline bool pureList(Node *list) {
   cell = follow(cell);
   return cell->datatype == DATA_NUMBER ? cell : nullptr;
 }
+
+[[gnu::always_inline]] inline bool varHoldsNumber(Node *n) { return numberCellNow(n) != nullptr; }
 
 // True when n will certainly give a Number, judged before it runs.  A "+"
 // gives a Number when its right operand does and its left operand cannot
