@@ -483,92 +483,84 @@ STATEMENT_RUNNER void runBlock(Node *block) {
     runBlock(node->right);
 }
 
+// What a one-index store cannot do in place: the array unit stores or
+// reports, from the value (already pushed) and the index list as the tree
+// would have pushed them.
+[[gnu::noinline]] void storeThroughArrayUnit(Symbol *s, Number at) {
+  pushNum(at);
+  pushNum(1);
+  setArrayElement(s);
+}
+
 // a[i] = v: one-index arrays in place, anything else through the array unit.
 [[gnu::noinline]] void runArraySet(Node *node) {
   Node *ix = singleIndex(node);
   Symbol *s = node->value.symbol;
-  if (ix && vectorOf(node)) {
-    Number at;
-    Node *right = node->right;
-    if ((right->op == OpVar || right->op == OpArrayGet) && pure(ix)) {
-      // The value's own cell, when it holds a number, is copied as it
-      // lies; anything else is on the stack as eval would have left it.
-      if (Variant *src = numberPlace(right)) {
-        at = numberOf(ix);
-        Array *a = vectorOf(node);
-        if (Variant *cell = a ? vectorCellAhead(node, a, at) : nullptr) {
-          if (cell->datatype == DATA_STRING) eFree(cell->value.string);
-          cell->datatype = DATA_NUMBER;
-          cell->value = src->value;
-          return;
-        }
-        pushNum(src->value.number);
-        pushNum(at);
-        pushNum(1);
-        setArrayElement(s);
+  if (!ix || !vectorOf(node)) {
+    evalIn(node->right);
+    evalIn(node->left);
+    setArrayElement(s);
+    return;
+  }
+  Number at;
+  Node *right = node->right;
+  if ((right->op == OpVar || right->op == OpArrayGet) && pure(ix)) {
+    // The value's own cell, when it holds a number, is copied as it lies;
+    // anything else is on the stack as eval would have left it.
+    if (Variant *src = numberPlace(right)) {
+      at = numberOf(ix);
+      Array *a = vectorOf(node);
+      if (Variant *cell = a ? vectorCellAhead(node, a, at) : nullptr) {
+        if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+        cell->datatype = DATA_NUMBER;
+        cell->value = src->value;
         return;
       }
-      goto valuePushed;
+      pushNum(src->value.number);
+      storeThroughArrayUnit(s, at);
+      return;
     }
+  } else if (isConstant(right) || givesNumber(right)) {
+    Number v;
     if (isConstant(right)) {
       // A literal cannot be changed or reported by the index: take the index
       // first, so the value does not wait in memory while it is computed.
       at = numberOf(ix);
-      Array *a = vectorOf(node);
-      Number v = right->op == OpFloat ? right->value.fValue : right->value.iValue;
-      if (Variant *cell = a ? vectorCellAhead(node, a, at) : nullptr) {
-        storeCellNumber(cell, v);
-        return;
-      }
-      pushNum(v);
-      pushNum(at);
-      pushNum(1);
-      setArrayElement(s);
+      v = right->op == OpFloat ? right->value.fValue : right->value.iValue;
+    } else {
+      v = numberOf(right);
+      at = numberOf(ix);
+    }
+    Array *a = vectorOf(node);
+    if (Variant *cell = a ? vectorCellAhead(node, a, at) : nullptr) {
+      storeCellNumber(cell, v);
       return;
     }
-    if (givesNumber(right)) {
-      Number v = numberOf(node->right);
-      at = numberOf(ix);
-      Array *a = vectorOf(node);
-      if (Variant *cell = a ? vectorCellAhead(node, a, at) : nullptr) {
-        storeCellNumber(cell, v);
-        return;
-      }
-      pushNum(v);
-    } else {
-      evalIn(node->right);
-    valuePushed:
-      at = numberOf(ix);
-      Array *a = vectorOf(node);
-      Variant *cell = a ? vectorCell(a, at) : nullptr;
-      int type = tos > 0 ? topTarget()->datatype : DATA_UNDEFINED;
-      if (cell && type == DATA_NUMBER) {
-        Number v = topTarget()->value.number;
-        tos--;
-        if (cell->datatype == DATA_STRING) eFree(cell->value.string);
-        cell->datatype = DATA_NUMBER;
-        cell->value.number = v;
-        return;
-      }
-      if (cell && type == DATA_STRING) {
-        char *text = popString();  // taken over, or copied through a reference
-        if (cell->datatype == DATA_STRING) eFree(cell->value.string);
-        cell->datatype = DATA_STRING;
-        cell->value.string = text;
-        return;
-      }
-    }
-    // Anything else: the array unit stores or reports, from the value and
-    // the index list as the tree would have pushed them.
-    pushNum(at);
-    pushNum(1);
-    setArrayElement(s);
+    pushNum(v);
+    storeThroughArrayUnit(s, at);
+    return;
+  } else {
+    evalIn(right);
+  }
+  // The value is on the stack.
+  at = numberOf(ix);
+  Array *a = vectorOf(node);
+  Variant *cell = a ? vectorCell(a, at) : nullptr;
+  int type = tos > 0 ? topTarget()->datatype : DATA_UNDEFINED;
+  if (cell && type == DATA_NUMBER) {
+    Number v = topTarget()->value.number;
+    tos--;
+    storeCellNumber(cell, v);
     return;
   }
-  evalIn(node->right);
-  evalIn(node->left);
-  setArrayElement(s);
-  return;
+  if (cell && type == DATA_STRING) {
+    char *text = popString();  // taken over, or copied through a reference
+    if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+    cell->datatype = DATA_STRING;
+    cell->value.string = text;
+    return;
+  }
+  storeThroughArrayUnit(s, at);
 }
 
 // The control variable's slot, or null when it lies outside the stack (every
