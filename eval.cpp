@@ -580,12 +580,189 @@ inline Variant *loopSlot(Node *node) {
   return 0;
 }
 
+// ---- FOR over whole numbers ---------------------------------------------------
+//
+// A FOR whose start and step are whole numbers and whose body is one statement
+// of a shape that can change neither the control variable, nor the array it
+// indexes, nor a flag, and that reports nothing while its cells hold numbers,
+// runs its passes here with the control variable in a register.  Nothing
+// calls out between passes and the step debugger is off, so nothing can look
+// at the variable or the line meanwhile: the variable is stored once, when
+// the road ends, and runLineId is set as the body's statements set it.  A pass
+// the road cannot run whole (an index out of bounds, a cell that holds no
+// number) is left untouched to the general loop, which starts at its value.
+
+// The shapes of body the road knows.
+enum WholeBody {
+  WHOLE_STORE,  // a[v] = literal or number variable
+  WHOLE_COUNT,  // IF a[v] <cmp> literal THEN x = x + or - literal (no ELSE)
+};
+
+struct WholeLoop {
+  Node *body;      // the body's statement
+  Array *array;    // the one-index static array the body indexes by v
+  Variant *value;  // WHOLE_STORE: a variable's value cell, or null for the literal
+  Number literal;  // WHOLE_STORE's literal, WHOLE_COUNT's comparand
+  Variant *count;  // WHOLE_COUNT: x's slot
+  Number delta;    // ... what it adds
+  int traceIn;     // WHOLE_COUNT: the assignment's line
+  WholeBody shape;
+};
+
+[[gnu::always_inline]] inline bool isLiteral(const Node *n, Number *v) {
+  if (n->op == OpFloat) {
+    *v = n->value.fValue;
+    return true;
+  }
+  if (n->op == OpInt) {
+    *v = n->value.iValue;
+    return true;
+  }
+  return false;
+}
+
+// Whether index node ix reads the control variable whose slot is `slot`.
+inline bool readsControl(Node *ix, Variant *slot) {
+  return ix && ix->op == OpVar && varCell(ix) == slot;
+}
+
+// The array of an element node indexed by the control variable alone (and
+// not held by the control variable itself).
+inline Array *controlVector(Node *n, Variant *slot) {
+  if (!readsControl(singleIndex(n), slot)) return nullptr;
+  Variant *named = varCell(n);
+  if (!named || named == slot || follow(named) == slot) return nullptr;
+  return vectorOf(n);
+}
+
+// The sole statement of a plain loop or branch body, or null.
+inline Node *soleStatement(Node *block) {
+  if (!block) return nullptr;
+  if (!(block->known & KNOWN_BLOCK)) learnBlock(block);
+  return (block->known & KNOWN_BLOCK_ONE) ? block->left : nullptr;
+}
+
+// A number variable's value cell that is not the control variable's.
+inline Variant *otherNumberCell(Node *n, Variant *slot) {
+  if (n->op != OpVar) return nullptr;
+  Variant *cell = numberCellNow(n);
+  return cell && cell != slot ? cell : nullptr;
+}
+
+[[gnu::noinline]] bool learnWholeLoop(Node *block, Variant *slot, WholeLoop *w) {
+  Node *s = soleStatement(block);
+  if (!s) return false;
+  w->body = s;
+  if (s->op == OpArraySet) {
+    w->shape = WHOLE_STORE;
+    if (!(w->array = controlVector(s, slot))) return false;
+    if (isLiteral(s->right, &w->literal)) {
+      w->value = nullptr;
+      return true;
+    }
+    return (w->value = otherNumberCell(s->right, slot)) != nullptr;
+  }
+  if (s->op != OpIf || s->right || !s->left) return false;
+  w->shape = WHOLE_COUNT;
+  Node *cond = s->left->left, *then = soleStatement(s->left->right);
+  if (!cond || cond->op != OpCmp || !cond->left || cond->left->op != OpArrayGet ||
+      !isLiteral(cond->right, &w->literal) || cond->value.iValue < CMP_EQ ||
+      cond->value.iValue > CMP_LE)
+    return false;
+  if (!(w->array = controlVector(cond->left, slot))) return false;
+  if (!then || then->op != OpAssign) return false;
+  Node *sum = then->right;
+  if (!sum || (sum->op != OpAdd && sum->op != OpSub) || !sum->left ||
+      !isLiteral(sum->right, &w->delta))
+    return false;
+  if (sum->op == OpSub) w->delta = -w->delta;
+  Variant *x = varCell(then);
+  if (!x || x->datatype == DATA_REFERENCE || x == slot || x->datatype != DATA_NUMBER) return false;
+  if (sum->left->op != OpVar || varCell(sum->left) != x) return false;
+  w->count = x;
+  w->traceIn = then->trace;
+  return true;
+}
+
+// Runs the passes from *v on while the road can; true when the loop has ended
+// (the variable then holds the last pass's value), false with *v the first
+// pass the general loop must run.
+[[gnu::noinline]] bool runWholePasses(Node *node, Variant *slot, Number *v, Number step,
+                                      Number limit) {
+  const Number kFar = 4294967296.0L;  // beyond any index, within int64_t
+  Number from = *v;
+  if (debug == 1 && !nodebug) return false;
+  if (!slot || slot->datatype == DATA_REFERENCE || anyFlag()) return false;
+  if (!(from > -2147483648.0L && from < 2147483648.0L && step > -2147483648.0L &&
+        step < 2147483648.0L && step != 0 && from == truncl(from) && step == truncl(step)) ||
+      limit != limit)
+    return false;
+  WholeLoop w;
+  if (!learnWholeLoop(node->right, slot, &w)) return false;
+  int64_t i = (int64_t)from, by = (int64_t)step;
+  // The passes that stay within the array, in the step's direction; `more`
+  // when the loop goes on beyond it.
+  int64_t lower = w.array->lower[0], upper = w.array->upper[0];
+  int64_t last;
+  bool more;
+  if (by > 0) {
+    last = limit >= kFar ? (int64_t)kFar : limit <= -kFar ? -(int64_t)kFar : (int64_t)floorl(limit);
+    if (i < lower) return false;
+    more = last > upper;
+    if (more) last = upper;
+  } else {
+    last = limit <= -kFar ? -(int64_t)kFar : limit >= kFar ? (int64_t)kFar : (int64_t)ceill(limit);
+    if (i > upper) return false;
+    more = last < lower;
+    if (more) last = lower;
+  }
+  int64_t count = (last - i) / by + 1;  // passes within the array
+  if (count <= 0) return !more;
+  Variant *cells = arrayElements(w.array);
+  int64_t at = i - lower;  // the cell of pass i
+  int64_t ran = 0;
+  if (w.body->trace != -1) runLineId = w.body->trace;
+  if (w.shape == WHOLE_STORE) {
+    uintptr_t ahead = 8 * by * (int64_t)sizeof(Variant);
+    for (; ran < count; ran++, at += by) {
+      Variant *cell = &cells[at];
+      __builtin_prefetch((const void *)((uintptr_t)cell + ahead), 1);
+      if (!w.value) {
+        storeCellNumber(cell, w.literal);
+        continue;
+      }
+      if (w.value->datatype != DATA_NUMBER) break;
+      if (cell->datatype == DATA_STRING) eFree(cell->value.string);
+      cell->datatype = DATA_NUMBER;
+      cell->value = w.value->value;
+    }
+    if (ran > 0) w.body->lastIndex = (int32_t)(i + (ran - 1) * by);
+  } else {
+    int op = w.body->left->left->value.iValue;
+    Variant *x = w.count;
+    bool counted = false;  // the last pass ran the assignment
+    for (; ran < count; ran++, at += by) {
+      Variant *cell = &cells[at];
+      if (cell->datatype != DATA_NUMBER) break;
+      bool ok;
+      counted = cmpNumbers(op, cell->value.number, w.literal, &ok);
+      if (counted) x->value.number += w.delta;
+    }
+    if (counted && w.traceIn != -1) runLineId = w.traceIn;
+  }
+  i += ran * by;
+  if (ran > 0) storeCellNumber(slot, (Number)(i - by));
+  *v = (Number)i;
+  return ran == count && !more;
+}
+
 [[gnu::noinline]] void runFor(Node *node) {
   Variant *slot = loopSlot(node);
   evalIn(node->left);
   Number end = popNum();
   Number v = popNum();
   storeVarCell(slot, 0);
+  if (runWholePasses(node, slot, &v, 1, end)) return;
   while (v <= end) {
     storeVarCell(slot, v);
     runBlock(node->right);
@@ -602,6 +779,7 @@ inline Variant *loopSlot(Node *node) {
   Number v = popNum();
   if (step > 0) {
     Number limit = end + kEpsilon;
+    if (runWholePasses(node, slot, &v, step, limit)) return;
     while (v <= limit) {
       storeVarCell(slot, v);
       runBlock(node->right);
@@ -610,6 +788,7 @@ inline Variant *loopSlot(Node *node) {
     }
   } else {
     Number limit = end - kEpsilon;
+    if (runWholePasses(node, slot, &v, step, limit)) return;
     while (v >= limit) {
       storeVarCell(slot, v);
       runBlock(node->right);
