@@ -580,6 +580,241 @@ inline Variant *loopSlot(Node *node) {
   return 0;
 }
 
+// ---- WHILE over number sums --------------------------------------------------
+//
+// A WHILE whose condition and statements are sums, differences, products,
+// negations, comparisons and and/or of literals and of variables that hold
+// numbers, each statement a number assignment to such a variable, runs its
+// passes from compact code with the type checks made once: no pass can run
+// code, report (there is no division) or store anything but a number, and
+// with the step debugger off nothing can look between statements.  The line
+// each pass leaves is the one the first pass, run by the general loop, left.
+
+enum SumOp : uint8_t { SUM_LEAF, SUM_ADD, SUM_SUB, SUM_MUL, SUM_NEG, SUM_CMP, SUM_AND, SUM_OR };
+
+// One operator of the compact code.  An operand that is a literal or a
+// variable is read where it lies (l, r); any other is a code of its own (ln,
+// rn).  `code` is the operator times four, plus one when the left operand is
+// a code and two when the right one is.
+struct SumCode {
+  uint8_t code;
+  uint8_t cmp;  // SUM_CMP's comparison code
+  const Number *l, *r;
+  const SumCode *ln, *rn;
+};
+
+struct Sums {
+  static const int kCodes = 64, kStores = 16, kLiterals = 32;
+  SumCode codes[kCodes];
+  int codeCount = 0;
+  const SumCode *condition = nullptr;
+  const SumCode *values[kStores];  // each statement's value
+  Variant *stores[kStores];        // ... and its target cell
+  int statements = 0;
+  Number literals[kLiterals];  // whole-number literals as Numbers
+  int literalCount = 0;
+  bool shapeFails = false;  // failed on the shape, not on what a cell holds
+};
+
+// Where a literal's or a number variable's value lies; null for any other node.
+const Number *sumLeaf(Node *n, Sums *p, bool *ok) {
+  *ok = true;
+  switch (n->op) {
+    case OpFloat:
+      return &n->value.fValue;
+    case OpInt:
+      if (p->literalCount >= Sums::kLiterals) break;
+      p->literals[p->literalCount] = n->value.iValue;
+      return &p->literals[p->literalCount++];
+    case OpVar:
+      if (Variant *cell = numberCellNow(n)) return &cell->value.number;
+      *ok = false;  // what it holds, not its shape
+      return nullptr;
+    default:
+      return nullptr;
+  }
+  p->shapeFails = true;
+  *ok = false;
+  return nullptr;
+}
+
+const SumCode *compileSum(Node *n, Sums *p);
+
+// One operand into c's l or ln.
+bool sumOperand(Node *n, Sums *p, const Number **at, const SumCode **code) {
+  if (!n) {
+    p->shapeFails = true;
+    return false;
+  }
+  bool ok;
+  *at = sumLeaf(n, p, &ok);
+  *code = nullptr;
+  if (*at) return true;
+  if (!ok) return false;
+  *code = compileSum(n, p);
+  return *code != nullptr;
+}
+
+const SumCode *compileSum(Node *n, Sums *p) {
+  if (!n || p->codeCount >= Sums::kCodes) {
+    p->shapeFails = true;
+    return nullptr;
+  }
+  SumCode &c = p->codes[p->codeCount++];
+  c.cmp = 0;
+  c.l = c.r = nullptr;
+  c.ln = c.rn = nullptr;
+  int op;
+  switch (n->op) {
+    case OpFloat:
+    case OpInt:
+    case OpVar: {
+      bool ok;
+      c.l = sumLeaf(n, p, &ok);
+      c.code = SUM_LEAF * 4;
+      return c.l ? &c : nullptr;
+    }
+    case OpNegate:
+      if (!sumOperand(n->left, p, &c.l, &c.ln)) return nullptr;
+      c.code = (uint8_t)(SUM_NEG * 4 + (c.ln ? 1 : 0));
+      return &c;
+    case OpCmp:
+      if (n->value.iValue < CMP_EQ || n->value.iValue > CMP_LE) {
+        p->shapeFails = true;
+        return nullptr;
+      }
+      c.cmp = (uint8_t)n->value.iValue;
+      op = SUM_CMP;
+      break;
+    case OpAdd:
+      op = SUM_ADD;
+      break;
+    case OpSub:
+      op = SUM_SUB;
+      break;
+    case OpMul:
+      op = SUM_MUL;
+      break;
+    case OpAnd:
+      op = SUM_AND;
+      break;
+    case OpOr:
+      op = SUM_OR;
+      break;
+    default:
+      p->shapeFails = true;
+      return nullptr;
+  }
+  if (!sumOperand(n->left, p, &c.l, &c.ln) || !sumOperand(n->right, p, &c.r, &c.rn)) return nullptr;
+  c.code = (uint8_t)(op * 4 + (c.ln ? 1 : 0) + (c.rn ? 2 : 0));
+  return &c;
+}
+
+bool compileSumStatement(Node *s, Sums *p) {
+  if (!s || s->op != OpAssign || !s->right || p->statements >= Sums::kStores) {
+    p->shapeFails = true;
+    return false;
+  }
+  Variant *dest = varCell(s);
+  if (!dest) return false;
+  dest = follow(dest);
+  if (dest->datatype != DATA_NUMBER) return false;
+  const SumCode *value = compileSum(s->right, p);
+  if (!value) return false;
+  p->stores[p->statements] = dest;
+  p->values[p->statements++] = value;
+  return true;
+}
+
+bool compileSums(Node *loop, Sums *p) {
+  if (!(p->condition = compileSum(loop->left, p))) return false;
+  Node *block = loop->right;
+  if (!block) return true;
+  if (!(block->known & KNOWN_BLOCK)) learnBlock(block);
+  if (!(block->known & KNOWN_BLOCK_PLAIN)) {
+    p->shapeFails = true;
+    return false;
+  }
+  for (Node *n = block; n;) {
+    Node *s = n;
+    n = nullptr;
+    if (s->op == OpComma) {
+      n = s->right;
+      s = s->left;
+      if (!s) continue;
+      if (s->op == OpComma) {
+        p->shapeFails = true;
+        return false;
+      }
+    }
+    if (!compileSumStatement(s, p)) return false;
+  }
+  return true;
+}
+
+// Operands that are codes are computed before those read where they lie, so
+// that no value waits in memory across a call (nothing here can run code, so
+// the order is not seen).
+#define SUM_BINARY(OP, EXPR)     \
+  case OP * 4: {                 \
+    Number l = *c->l, r = *c->r; \
+    return EXPR;                 \
+  }                              \
+  case OP * 4 + 1: {             \
+    Number l = runSum(c->ln);    \
+    Number r = *c->r;            \
+    return EXPR;                 \
+  }                              \
+  case OP * 4 + 2: {             \
+    Number r = runSum(c->rn);    \
+    Number l = *c->l;            \
+    return EXPR;                 \
+  }                              \
+  case OP * 4 + 3: {             \
+    Number l = runSum(c->ln);    \
+    Number r = runSum(c->rn);    \
+    return EXPR;                 \
+  }
+
+[[gnu::always_inline]] inline Number sumCompare(int op, Number l, Number r) {
+  bool ok;
+  return cmpNumbers(op, l, r, &ok) ? 1 : 0;
+}
+
+Number runSum(const SumCode *c) {
+  switch (c->code) {
+    case SUM_LEAF * 4:
+      return *c->l;
+    case SUM_NEG * 4:
+      return -*c->l;
+    case SUM_NEG * 4 + 1:
+      return -runSum(c->ln);
+      SUM_BINARY(SUM_ADD, l + r)
+      SUM_BINARY(SUM_SUB, l - r)
+      SUM_BINARY(SUM_MUL, l * r)
+      SUM_BINARY(SUM_CMP, sumCompare(c->cmp, l, r))
+      SUM_BINARY(SUM_AND, l != 0 && r != 0 ? 1 : 0)
+      SUM_BINARY(SUM_OR, l != 0 || r != 0 ? 1 : 0)
+    default:
+      return 0;
+  }
+}
+#undef SUM_BINARY
+
+// The passes after the first of a WHILE of number sums; false, with nothing
+// run, when the loop is not one (now).
+[[gnu::noinline]] bool runSums(Node *loop) {
+  if ((debug == 1 && !nodebug) || anyFlag()) return false;
+  Sums p;
+  if (!compileSums(loop, &p)) {
+    if (p.shapeFails) loop->known |= KNOWN_NOT_SUMS;
+    return false;
+  }
+  while (runSum(p.condition) != 0)
+    for (int k = 0; k < p.statements; k++) p.stores[k]->value.number = runSum(p.values[k]);
+  return true;
+}
+
 // ---- FOR over whole numbers ---------------------------------------------------
 //
 // A FOR whose start and step are whole numbers and whose body is one statement
@@ -1200,10 +1435,12 @@ void evalEntered(Node *node) {
       ePrintf(2, "OpIfTrue: internal error");
       break;
     case OpWhile:
-      for (;;) {
+      for (bool first = true;; first = false) {
         if (numberOf(node->left) == 0) break;  // Undefined and arrays read as 0
         runBlock(node->right);
         if (loopMustEnd(&exitWhileFlag)) break;
+        // A loop that goes on past its first pass may be one of number sums.
+        if (first && !(node->known & KNOWN_NOT_SUMS) && runSums(node)) break;
       }
       break;
     case OpDo:

@@ -60,6 +60,7 @@ enum Known : uint16_t {
   KNOWN_BLOCK_PLAIN = 128,  // ... it is (its hook does nothing: it runs in place)
   KNOWN_CELL = 256,         // node->cell holds a program-level variable's slot
   KNOWN_BLOCK_ONE = 512,    // a plain body of one statement
+  KNOWN_NOT_SUMS = 1024,    // a WHILE whose shape is not one of number sums (see runSums)
 };
 
 [[gnu::noinline]] inline void learnSlot(Node *n) {
