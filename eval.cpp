@@ -590,7 +590,17 @@ inline Variant *loopSlot(Node *node) {
 // with the step debugger off nothing can look between statements.  The line
 // each pass leaves is the one the first pass, run by the general loop, left.
 
-enum SumOp : uint8_t { SUM_LEAF, SUM_ADD, SUM_SUB, SUM_MUL, SUM_NEG, SUM_CMP, SUM_AND, SUM_OR };
+enum SumOp : uint8_t {
+  SUM_LEAF,
+  SUM_ADD,
+  SUM_SUB,
+  SUM_MUL,
+  SUM_NEG,
+  SUM_CMP,
+  SUM_AND,
+  SUM_OR,
+  SUM_ELEMENT
+};
 
 // One operator of the compact code.  An operand that is a literal or a
 // variable is read where it lies (l, r); any other is a code of its own (ln,
@@ -601,6 +611,7 @@ struct SumCode {
   uint8_t cmp;  // SUM_CMP's comparison code
   const Number *l, *r;
   const SumCode *ln, *rn;
+  Array *array;  // SUM_ELEMENT's one-index static array (its index is l or ln)
 };
 
 struct Sums {
@@ -608,8 +619,11 @@ struct Sums {
   SumCode codes[kCodes];
   int codeCount = 0;
   const SumCode *condition = nullptr;
-  const SumCode *values[kStores];  // each statement's value
-  Variant *stores[kStores];        // ... and its target cell
+  Node *nodes[kStores];             // each statement
+  const SumCode *values[kStores];   // ... its value
+  Variant *stores[kStores];         // ... its target variable's cell, or null for an element
+  Array *arrays[kStores];           // ... the element's array
+  const SumCode *indexes[kStores];  // ... and its index
   int statements = 0;
   Number literals[kLiterals];  // whole-number literals as Numbers
   int literalCount = 0;
@@ -664,8 +678,19 @@ const SumCode *compileSum(Node *n, Sums *p) {
   c.cmp = 0;
   c.l = c.r = nullptr;
   c.ln = c.rn = nullptr;
+  c.array = nullptr;
   int op;
   switch (n->op) {
+    case OpArrayGet: {
+      Node *ix = singleIndex(n);
+      if (!ix) {
+        p->shapeFails = true;
+        return nullptr;
+      }
+      if (!(c.array = vectorOf(n)) || !sumOperand(ix, p, &c.l, &c.ln)) return nullptr;
+      c.code = (uint8_t)(SUM_ELEMENT * 4 + (c.ln ? 1 : 0));
+      return &c;
+    }
     case OpFloat:
     case OpInt:
     case OpVar: {
@@ -711,18 +736,28 @@ const SumCode *compileSum(Node *n, Sums *p) {
 }
 
 bool compileSumStatement(Node *s, Sums *p) {
-  if (!s || s->op != OpAssign || !s->right || p->statements >= Sums::kStores) {
+  Node *ix = nullptr;
+  if (!s || (s->op != OpAssign && (s->op != OpArraySet || !(ix = singleIndex(s)))) || !s->right ||
+      p->statements >= Sums::kStores) {
     p->shapeFails = true;
     return false;
   }
-  Variant *dest = varCell(s);
-  if (!dest) return false;
-  dest = follow(dest);
-  if (dest->datatype != DATA_NUMBER) return false;
-  const SumCode *value = compileSum(s->right, p);
-  if (!value) return false;
-  p->stores[p->statements] = dest;
-  p->values[p->statements++] = value;
+  int k = p->statements;
+  p->stores[k] = nullptr;
+  p->arrays[k] = nullptr;
+  p->indexes[k] = nullptr;
+  if (ix) {
+    if (!(p->arrays[k] = vectorOf(s)) || !(p->indexes[k] = compileSum(ix, p))) return false;
+  } else {
+    Variant *dest = varCell(s);
+    if (!dest) return false;
+    dest = follow(dest);
+    if (dest->datatype != DATA_NUMBER) return false;
+    p->stores[k] = dest;
+  }
+  if (!(p->values[k] = compileSum(s->right, p))) return false;
+  p->nodes[k] = s;
+  p->statements++;
   return true;
 }
 
@@ -781,8 +816,27 @@ bool compileSums(Node *loop, Sums *p) {
   return cmpNumbers(op, l, r, &ok) ? 1 : 0;
 }
 
+// Set by runSum when an element is out of bounds or holds no number: the
+// value is then 0 and the pass goes to the general loop.
+bool sumFailed = false;
+
+[[gnu::noinline]] Number sumFails() {
+  sumFailed = true;
+  return 0;
+}
+
+[[gnu::always_inline]] inline Number sumElement(const SumCode *c, Number at) {
+  Variant *cell = vectorCell(c->array, at);
+  if (cell && cell->datatype == DATA_NUMBER) return cell->value.number;
+  return sumFails();
+}
+
 Number runSum(const SumCode *c) {
   switch (c->code) {
+    case SUM_ELEMENT * 4:
+      return sumElement(c, *c->l);
+    case SUM_ELEMENT * 4 + 1:
+      return sumElement(c, runSum(c->ln));
     case SUM_LEAF * 4:
       return *c->l;
     case SUM_NEG * 4:
@@ -801,8 +855,23 @@ Number runSum(const SumCode *c) {
 }
 #undef SUM_BINARY
 
-// The passes after the first of a WHILE of number sums; false, with nothing
-// run, when the loop is not one (now).
+// The rest of a pass whose statement k the compact code cannot run, as the
+// general loop runs it; true when the loop must end.
+[[gnu::noinline]] bool finishSumPass(const Sums &p, int k) {
+  for (int j = k - 1; j >= 0; j--)
+    if (p.nodes[j]->trace != -1) {
+      runLineId = p.nodes[j]->trace;
+      break;
+    }
+  for (int j = k; j < p.statements; j++) {
+    if (anyFlag()) break;
+    runStatement(p.nodes[j]);
+  }
+  return loopMustEnd(&exitWhileFlag);
+}
+
+// The passes after the first of a WHILE of number sums; false when the
+// general loop must go on with the next pass (nothing of it run).
 [[gnu::noinline]] bool runSums(Node *loop) {
   if ((debug == 1 && !nodebug) || anyFlag()) return false;
   Sums p;
@@ -810,9 +879,23 @@ Number runSum(const SumCode *c) {
     if (p.shapeFails) loop->known |= KNOWN_NOT_SUMS;
     return false;
   }
-  while (runSum(p.condition) != 0)
-    for (int k = 0; k < p.statements; k++) p.stores[k]->value.number = runSum(p.values[k]);
-  return true;
+  sumFailed = false;
+  for (;;) {
+    Number go = runSum(p.condition);
+    if (sumFailed) return false;
+    if (go == 0) return true;
+    for (int k = 0; k < p.statements; k++) {
+      Variant *cell = p.stores[k];
+      if (!cell) {
+        Number at = runSum(p.indexes[k]);
+        cell = sumFailed ? nullptr : vectorCell(p.arrays[k], at);
+        if (!cell || cell->datatype != DATA_NUMBER) sumFailed = true;
+      }
+      Number v = runSum(p.values[k]);
+      if (sumFailed) return finishSumPass(p, k);
+      cell->value.number = v;
+    }
+  }
 }
 
 // ---- FOR over whole numbers ---------------------------------------------------
