@@ -179,6 +179,96 @@ Number formCmp(Node *n) {
   return compareNumbers(n->value.iValue, l, numberOf(n->right));
 }
 
+// A variable against a literal, the commonest test and step of all loops and
+// recursions: the variable's cell is read where the node's record puts it,
+// and the operator is fixed by the form.  A variable that does not hold a
+// Number now takes the operator's general form.
+enum VarPlace { VAR_LOCAL, VAR_GLOBAL };
+
+template <int Place>
+[[gnu::always_inline]] inline Variant *varNumberCell(Node *v) {
+  Variant *cell;
+  if (Place == VAR_GLOBAL) {
+    cell = v->cell;
+  } else {
+    unsigned index = (unsigned)(localstart + v->slot);
+    if (index >= (unsigned)STACK_SIZE) return nullptr;
+    cell = &stack[index];
+  }
+  cell = follow(cell);
+  return cell->datatype == DATA_NUMBER ? cell : nullptr;
+}
+
+template <int Op>
+[[gnu::always_inline]] inline Number compareAs(Number l, Number r) {
+  bool ok;
+  return cmpNumbers(Op, l, r, &ok) ? 1 : 0;
+}
+
+template <int Place, int Op>
+Number formCmpVarLiteral(Node *n) {
+  Variant *l = varNumberCell<Place>(n->left);
+  if (!l) return formCmpNumber(n);
+  return compareAs<Op>(l->value.number, n->right->value.fValue);
+}
+
+template <int Place, int Op>
+Number formVarLiteral(Node *n) {
+  Variant *l = varNumberCell<Place>(n->left);
+  if (!l) return Op == OpSub ? formSub(n) : Op == OpAdd ? formAddNumber(n) : formMul(n);
+  Number r = n->right->value.fValue;
+  if (Op == OpSub) return l->value.number - r;
+  if (Op == OpAdd) return l->value.number + r;
+  return l->value.number * r;
+}
+
+template <int Place>
+NumberForm cmpVarLiteralForm(int op) {
+  switch (op) {
+    case CMP_EQ:
+      return formCmpVarLiteral<Place, CMP_EQ>;
+    case CMP_NE:
+      return formCmpVarLiteral<Place, CMP_NE>;
+    case CMP_GT:
+      return formCmpVarLiteral<Place, CMP_GT>;
+    case CMP_LT:
+      return formCmpVarLiteral<Place, CMP_LT>;
+    case CMP_GE:
+      return formCmpVarLiteral<Place, CMP_GE>;
+    case CMP_LE:
+      return formCmpVarLiteral<Place, CMP_LE>;
+    default:
+      return nullptr;
+  }
+}
+
+template <int Place>
+NumberForm varLiteralForm(int op) {
+  switch (op) {
+    case OpSub:
+      return formVarLiteral<Place, OpSub>;
+    case OpAdd:
+      return formVarLiteral<Place, OpAdd>;
+    case OpMul:
+      return formVarLiteral<Place, OpMul>;
+    default:
+      return nullptr;
+  }
+}
+
+// The form for "variable <op> literal", or null for any other shape.
+NumberForm varLiteralFormOf(Node *n) {
+  Node *v = n->left;
+  if (v->op != OpVar || n->right->op != OpFloat) return nullptr;
+  if (!varCell(v)) return nullptr;  // learns the slot, and a global's cell
+  bool local = v->known & KNOWN_LOCAL;
+  if (!local && !(v->known & KNOWN_CELL)) return nullptr;
+  if (n->op == OpCmp)
+    return local ? cmpVarLiteralForm<VAR_LOCAL>(n->value.iValue)
+                 : cmpVarLiteralForm<VAR_GLOBAL>(n->value.iValue);
+  return local ? varLiteralForm<VAR_LOCAL>(n->op) : varLiteralForm<VAR_GLOBAL>(n->op);
+}
+
 Number formNegate(Node *n) { return -numberOf(n->left); }
 
 Number formIDiv(Node *n) {
@@ -236,6 +326,8 @@ Number formCall(Node *n) {
 }
 
 NumberForm chooseNumberForm(Node *n) {
+  if (n->op == OpCmp || n->op == OpSub || n->op == OpAdd || n->op == OpMul)
+    if (NumberForm f = varLiteralFormOf(n)) return f;
   switch (n->op) {
     case OpFloat:
       return formFloat;
@@ -362,13 +454,53 @@ namespace {
   evalIn(n);
 }
 
+// "+" as the walker runs it: true with the sum when it adds numbers; false
+// when it joined texts, the result then on the stack.
+[[gnu::always_inline]] inline bool addOperands(Node *node, Number *sum) {
+  Node *right = node->right;
+  Number l, r;
+  if (numericRight(node)) {
+    operands(node, &l, &r);
+    *sum = l + r;
+    return true;
+  }
+  pushOperand(node->left);
+  if (!leafNumberNow(right, &r)) {
+    pushOperand(right);
+    if (tos > 0 && topTarget()->datatype == DATA_STRING) {
+      basConcat();
+      return false;
+    }
+    r = popNum();
+  }
+  l = popNum();
+  *sum = l + r;
+  return true;
+}
+
 // RETURN <value>: the value into the frame's return slot, and the routine ends.
 [[gnu::noinline]] void runReturn(Node *node) {
-  if (givesNumber(node->left)) {
-    Number v = numberOf(node->left);
+  Node *value = node->left;
+  Number v;
+  if (value->op == OpVar) {
+    if (Variant *cell = numberCellNow(value)) {
+      v = cell->value.number;
+      storeNumber(localstart - 1, v);
+    } else {
+      evalIn(value);
+      assignTop(localstart - 1);
+    }
+  } else if (givesNumber(value)) {
+    v = numberOf(value);
     storeNumber(localstart - 1, v);
+  } else if (value->op == OpAdd && value->trace == -1) {
+    // Without the pass through the walker's switch and the stack.
+    if (addOperands(value, &v))
+      storeNumber(localstart - 1, v);
+    else
+      assignTop(localstart - 1);
   } else {
-    pushOperand(node->left);
+    pushOperand(value);
     assignTop(localstart - 1);
   }
   exitRoutineFlag = 1;
@@ -896,24 +1028,8 @@ void evalEntered(Node *node) {
 
     // Arithmetic.
     case OpAdd: {
-      Node *right = node->right;
-      Number l, r;
-      if (numericRight(node)) {
-        operands(node, &l, &r);
-        pushNum(l + r);
-        break;
-      }
-      pushOperand(node->left);
-      if (!leafNumberNow(right, &r)) {
-        pushOperand(right);
-        if (tos > 0 && topTarget()->datatype == DATA_STRING) {
-          basConcat();
-          break;
-        }
-        r = popNum();
-      }
-      l = popNum();
-      pushNum(l + r);
+      Number sum;
+      if (addOperands(node, &sum)) pushNum(sum);
       break;
     }
     case OpSub: {
