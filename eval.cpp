@@ -179,16 +179,16 @@ Number formCmp(Node *n) {
   return compareNumbers(n->value.iValue, l, numberOf(n->right));
 }
 
-// A variable against a literal, the commonest test and step of all loops and
-// recursions: the variable's cell is read where the node's record puts it,
-// and the operator is fixed by the form.  A variable that does not hold a
-// Number now takes the operator's general form.
-enum VarPlace { VAR_LOCAL, VAR_GLOBAL };
+// A variable against a literal or another variable, the commonest tests and
+// steps of loops and recursions: each variable's cell is read where the
+// node's record puts it, and the operator is fixed by the form.  An operand
+// that does not hold a Number now takes the operator's general form.
+enum OperandPlace { PLACE_LOCAL, PLACE_GLOBAL, PLACE_LITERAL };
 
 template <int Place>
 [[gnu::always_inline]] inline Variant *varNumberCell(Node *v) {
   Variant *cell;
-  if (Place == VAR_GLOBAL) {
+  if (Place == PLACE_GLOBAL) {
     cell = v->cell;
   } else {
     unsigned index = (unsigned)(localstart + v->slot);
@@ -199,74 +199,92 @@ template <int Place>
   return cell->datatype == DATA_NUMBER ? cell : nullptr;
 }
 
+// Comparison codes as form parameters, apart from the opcodes.
+constexpr int kCompareOp = 1000;
+
 template <int Op>
 [[gnu::always_inline]] inline Number compareAs(Number l, Number r) {
   bool ok;
-  return cmpNumbers(Op, l, r, &ok) ? 1 : 0;
+  return cmpNumbers(Op - kCompareOp, l, r, &ok) ? 1 : 0;
 }
 
-template <int Place, int Op>
-Number formCmpVarLiteral(Node *n) {
-  Variant *l = varNumberCell<Place>(n->left);
-  if (!l) return formCmpNumber(n);
-  return compareAs<Op>(l->value.number, n->right->value.fValue);
+// The form the operator takes for these operands when they are not both
+// Numbers (the one chooseNumberForm gives the shape otherwise).
+template <int Op, int Right>
+[[gnu::always_inline]] inline Number generalForm(Node *n) {
+  if (Op == OpSub) return formSub(n);
+  if (Op == OpMul) return formMul(n);
+  if (Op == OpAdd) return Right == PLACE_LITERAL ? formAddNumber(n) : formAdd(n);
+  return Right == PLACE_LITERAL ? formCmpNumber(n) : formCmp(n);  // kCompareOp + a code
 }
 
-template <int Place, int Op>
-Number formVarLiteral(Node *n) {
-  Variant *l = varNumberCell<Place>(n->left);
-  if (!l) return Op == OpSub ? formSub(n) : Op == OpAdd ? formAddNumber(n) : formMul(n);
-  Number r = n->right->value.fValue;
+template <int Left, int Right, int Op>
+Number formPlaces(Node *n) {
+  Variant *l = varNumberCell<Left>(n->left);
+  if (!l) return generalForm<Op, Right>(n);
+  Number r;
+  if (Right == PLACE_LITERAL) {
+    r = n->right->value.fValue;
+  } else {
+    Variant *rc = varNumberCell<Right>(n->right);
+    if (!rc) return generalForm<Op, Right>(n);
+    r = rc->value.number;
+  }
   if (Op == OpSub) return l->value.number - r;
   if (Op == OpAdd) return l->value.number + r;
-  return l->value.number * r;
+  if (Op == OpMul) return l->value.number * r;
+  return compareAs<Op>(l->value.number, r);
 }
 
-template <int Place>
-NumberForm cmpVarLiteralForm(int op) {
-  switch (op) {
+template <int Left, int Right>
+NumberForm placesFormFor(Node *n) {
+  if (n->op == OpSub) return formPlaces<Left, Right, OpSub>;
+  if (n->op == OpAdd) return formPlaces<Left, Right, OpAdd>;
+  if (n->op == OpMul) return formPlaces<Left, Right, OpMul>;
+  switch (n->value.iValue) {  // OpCmp
     case CMP_EQ:
-      return formCmpVarLiteral<Place, CMP_EQ>;
+      return formPlaces<Left, Right, kCompareOp + CMP_EQ>;
     case CMP_NE:
-      return formCmpVarLiteral<Place, CMP_NE>;
+      return formPlaces<Left, Right, kCompareOp + CMP_NE>;
     case CMP_GT:
-      return formCmpVarLiteral<Place, CMP_GT>;
+      return formPlaces<Left, Right, kCompareOp + CMP_GT>;
     case CMP_LT:
-      return formCmpVarLiteral<Place, CMP_LT>;
+      return formPlaces<Left, Right, kCompareOp + CMP_LT>;
     case CMP_GE:
-      return formCmpVarLiteral<Place, CMP_GE>;
+      return formPlaces<Left, Right, kCompareOp + CMP_GE>;
     case CMP_LE:
-      return formCmpVarLiteral<Place, CMP_LE>;
+      return formPlaces<Left, Right, kCompareOp + CMP_LE>;
     default:
       return nullptr;
   }
 }
 
-template <int Place>
-NumberForm varLiteralForm(int op) {
-  switch (op) {
-    case OpSub:
-      return formVarLiteral<Place, OpSub>;
-    case OpAdd:
-      return formVarLiteral<Place, OpAdd>;
-    case OpMul:
-      return formVarLiteral<Place, OpMul>;
-    default:
-      return nullptr;
-  }
+// Where a variable operand's cell is: counted from localstart, or a
+// program-level slot whose address the node has learnt; -1 for anything
+// else.
+int placeOf(Node *v) {
+  if (v->op == OpFloat) return PLACE_LITERAL;
+  if (v->op != OpVar || !varCell(v)) return -1;  // varCell learns the slot, and a global's cell
+  if (v->known & KNOWN_LOCAL) return PLACE_LOCAL;
+  return (v->known & KNOWN_CELL) ? PLACE_GLOBAL : -1;
 }
 
-// The form for "variable <op> literal", or null for any other shape.
-NumberForm varLiteralFormOf(Node *n) {
-  Node *v = n->left;
-  if (v->op != OpVar || n->right->op != OpFloat) return nullptr;
-  if (!varCell(v)) return nullptr;  // learns the slot, and a global's cell
-  bool local = v->known & KNOWN_LOCAL;
-  if (!local && !(v->known & KNOWN_CELL)) return nullptr;
-  if (n->op == OpCmp)
-    return local ? cmpVarLiteralForm<VAR_LOCAL>(n->value.iValue)
-                 : cmpVarLiteralForm<VAR_GLOBAL>(n->value.iValue);
-  return local ? varLiteralForm<VAR_LOCAL>(n->op) : varLiteralForm<VAR_GLOBAL>(n->op);
+template <int Left>
+NumberForm placesFormRight(Node *n, int right) {
+  if (right == PLACE_LITERAL) return placesFormFor<Left, PLACE_LITERAL>(n);
+  if (right == PLACE_LOCAL) return placesFormFor<Left, PLACE_LOCAL>(n);
+  return placesFormFor<Left, PLACE_GLOBAL>(n);
+}
+
+// The form for "variable <op> literal" or "variable <op> variable", or null
+// for any other shape.
+NumberForm placesFormOf(Node *n) {
+  int left = placeOf(n->left);
+  if (left != PLACE_LOCAL && left != PLACE_GLOBAL) return nullptr;
+  int right = placeOf(n->right);
+  if (right < 0) return nullptr;
+  return left == PLACE_LOCAL ? placesFormRight<PLACE_LOCAL>(n, right)
+                             : placesFormRight<PLACE_GLOBAL>(n, right);
 }
 
 Number formNegate(Node *n) { return -numberOf(n->left); }
@@ -327,7 +345,7 @@ Number formCall(Node *n) {
 
 NumberForm chooseNumberForm(Node *n) {
   if (n->op == OpCmp || n->op == OpSub || n->op == OpAdd || n->op == OpMul)
-    if (NumberForm f = varLiteralFormOf(n)) return f;
+    if (NumberForm f = placesFormOf(n)) return f;
   switch (n->op) {
     case OpFloat:
       return formFloat;
