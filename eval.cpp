@@ -220,9 +220,14 @@ template <int Op, int Right>
 
 template <int Left, int Right, int Op>
 Number formPlaces(Node *n) {
-  Variant *l = varNumberCell<Left>(n->left);
-  if (!l) return generalForm<Op, Right>(n);
-  Number r;
+  Number l, r;
+  if (Left == PLACE_LITERAL) {
+    l = n->left->value.fValue;
+  } else {
+    Variant *lc = varNumberCell<Left>(n->left);
+    if (!lc) return generalForm<Op, Right>(n);
+    l = lc->value.number;
+  }
   if (Right == PLACE_LITERAL) {
     r = n->right->value.fValue;
   } else {
@@ -230,10 +235,10 @@ Number formPlaces(Node *n) {
     if (!rc) return generalForm<Op, Right>(n);
     r = rc->value.number;
   }
-  if (Op == OpSub) return l->value.number - r;
-  if (Op == OpAdd) return l->value.number + r;
-  if (Op == OpMul) return l->value.number * r;
-  return compareAs<Op>(l->value.number, r);
+  if (Op == OpSub) return l - r;
+  if (Op == OpAdd) return l + r;
+  if (Op == OpMul) return l * r;
+  return compareAs<Op>(l, r);
 }
 
 template <int Left, int Right>
@@ -276,13 +281,13 @@ NumberForm placesFormRight(Node *n, int right) {
   return placesFormFor<Left, PLACE_GLOBAL>(n);
 }
 
-// The form for "variable <op> literal" or "variable <op> variable", or null
-// for any other shape.
+// The form for a variable against a literal or a variable (either side),
+// or null for any other shape.
 NumberForm placesFormOf(Node *n) {
   int left = placeOf(n->left);
-  if (left != PLACE_LOCAL && left != PLACE_GLOBAL) return nullptr;
   int right = placeOf(n->right);
-  if (right < 0) return nullptr;
+  if (left < 0 || right < 0 || (left == PLACE_LITERAL && right == PLACE_LITERAL)) return nullptr;
+  if (left == PLACE_LITERAL) return placesFormRight<PLACE_LITERAL>(n, right);
   return left == PLACE_LOCAL ? placesFormRight<PLACE_LOCAL>(n, right)
                              : placesFormRight<PLACE_GLOBAL>(n, right);
 }
