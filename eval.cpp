@@ -895,38 +895,61 @@ struct WaitingSequences {
 
 // ---- call arguments ---------------------------------------------------------
 
-// An element of a one-dimensional static array by a pure index, pushed as
-// its reference the way eval pushes it; false when the shape does not apply
-// and nothing has run.
-inline bool pushElementArgument(Node *arg) {
-  Node *ix = singleIndex(arg);
-  if (!ix || !pure(ix)) return false;
-  Array *a = vectorOf(arg);
-  if (!a) return false;
-  Number at = numberOf(ix);
-  pushCell(arg->value.symbol, vectorCell(a, at), at);
-  return true;
+[[gnu::noinline]] uint16_t learnArgument(Node *arg) {
+  uint16_t kind = ARG_OTHER;
+  if (arg->trace != -1) {
+    kind = ARG_OTHER;
+  } else if (arg->op == OpVar) {
+    kind = ARG_VAR;
+  } else if (arg->op == OpArrayGet) {
+    Node *ix = singleIndex(arg);
+    if (ix && pure(ix)) kind = ARG_ELEMENT;
+  } else if (arg->op != OpFunction && alwaysNumber(arg) && pure(arg)) {
+    kind = ARG_NUMBER;
+  }
+  arg->known |= KNOWN_ARG | kind;
+  return kind;
 }
 
 // One argument, pushed as eval would push it: a number expression that runs
 // no code is computed in registers, a variable or an element goes as its
 // reference.  True when the argument could run no code (so it set no flag).
 inline bool pushArgument(Node *arg) {
-  if (arg->trace == -1) {
-    if (arg->op == OpVar) {
+  uint16_t known = arg->known;
+  if (!(known & KNOWN_ARG)) known |= learnArgument(arg);
+  switch (known & KNOWN_ARG_KIND) {
+    case ARG_ELEMENT: {
+      // An element of a one-dimensional static array by a pure index.
+      Array *a = vectorOf(arg);
+      if (!a) break;
+      Number at = numberOf(arg->left->left->left);
+      pushCell(arg->value.symbol, vectorCell(a, at), at);
+      return true;
+    }
+    case ARG_VAR: {
+      // A number, text or object goes as a reference to its own slot.
+      Variant *src = varCell(arg);
+      if (src && tos < stackMax && (uint32_t)src->datatype < 32 &&
+          ((1u << src->datatype) & (1u << DATA_NUMBER | 1u << DATA_STRING | 1u << DATA_OBJECT))) {
+        Variant *v = &stack[++tos];
+        v->datatype = DATA_REFERENCE;
+        v->value.ref = src;
+        return true;
+      }
       runVar(arg);
       return true;
     }
-    if (arg->op == OpArrayGet) {
-      if (pushElementArgument(arg)) return true;
-    } else if (arg->op == OpFunction) {
-      callFunction(arg);  // also keeps the walker's frame off the C stack of deep recursion
-      return false;
-    } else if (alwaysNumber(arg) && pure(arg)) {
+    case ARG_NUMBER: {
       Number v = numberOf(arg);
       pushNum(v);
       return true;
     }
+    default:
+      if (arg->op == OpFunction && arg->trace == -1) {
+        callFunction(arg);  // also keeps the walker's frame off the C stack of deep recursion
+        return false;
+      }
+      break;
   }
   evalIn(arg);
   return false;
