@@ -218,23 +218,24 @@ template <int Op, int Right>
   return Right == PLACE_LITERAL ? formCmpNumber(n) : formCmp(n);  // kCompareOp + a code
 }
 
+// An operand's value when it is a literal or a variable holding a Number.
+template <int Place>
+[[gnu::always_inline]] inline bool placeValue(Node *v, Number *out) {
+  if (Place == PLACE_LITERAL) {
+    *out = v->value.fValue;
+    return true;
+  }
+  Variant *cell = varNumberCell<Place>(v);
+  if (!cell) return false;
+  *out = cell->value.number;
+  return true;
+}
+
 template <int Left, int Right, int Op>
 Number formPlaces(Node *n) {
   Number l, r;
-  if (Left == PLACE_LITERAL) {
-    l = n->left->value.fValue;
-  } else {
-    Variant *lc = varNumberCell<Left>(n->left);
-    if (!lc) return generalForm<Op, Right>(n);
-    l = lc->value.number;
-  }
-  if (Right == PLACE_LITERAL) {
-    r = n->right->value.fValue;
-  } else {
-    Variant *rc = varNumberCell<Right>(n->right);
-    if (!rc) return generalForm<Op, Right>(n);
-    r = rc->value.number;
-  }
+  if (!placeValue<Left>(n->left, &l) || !placeValue<Right>(n->right, &r))
+    return generalForm<Op, Right>(n);
   if (Op == OpSub) return l - r;
   if (Op == OpAdd) return l + r;
   if (Op == OpMul) return l * r;
