@@ -61,6 +61,17 @@ enum Known : uint16_t {
   KNOWN_CELL = 256,         // node->cell holds a program-level variable's slot
   KNOWN_BLOCK_ONE = 512,    // a plain body of one statement
   KNOWN_NOT_SUMS = 1024,    // a WHILE whose shape is not one of number sums (see runSums)
+  // How a call argument is pushed (learnt once, kept in the two bits below).
+  KNOWN_ARG = 0x2000,
+  KNOWN_ARG_KIND = 0xC000,
+};
+
+// The argument kinds of KNOWN_ARG_KIND.
+enum ArgKind : uint16_t {
+  ARG_OTHER = 0x0000,    // through the walker
+  ARG_VAR = 0x4000,      // a variable, by reference
+  ARG_ELEMENT = 0x8000,  // an element of a one-index list whose index is pure, by reference
+  ARG_NUMBER = 0xC000,   // a number expression that runs no code
 };
 
 [[gnu::noinline]] inline void learnSlot(Node *n) {
