@@ -952,18 +952,18 @@ bool compileSums(Node *loop, Sums *p) {
     return EXPR;                 \
   }                              \
   case OP * 4 + 1: {             \
-    Number l = runSum(c->ln);    \
+    Number l = sumValue(c->ln);  \
     Number r = *c->r;            \
     return EXPR;                 \
   }                              \
   case OP * 4 + 2: {             \
-    Number r = runSum(c->rn);    \
+    Number r = sumValue(c->rn);  \
     Number l = *c->l;            \
     return EXPR;                 \
   }                              \
   case OP * 4 + 3: {             \
-    Number l = runSum(c->ln);    \
-    Number r = runSum(c->rn);    \
+    Number l = sumValue(c->ln);  \
+    Number r = sumValue(c->rn);  \
     return EXPR;                 \
   }
 
@@ -987,18 +987,38 @@ bool sumFailed = false;
   return sumFails();
 }
 
+Number runSum(const SumCode *c);
+
+// A code's value, where the commonest codes (an operator over two operands
+// read in place, an element by an index read in place) are computed without
+// a call, so that their value stays in a register.
+[[gnu::always_inline]] inline Number sumValue(const SumCode *c) {
+  switch (c->code) {
+    case SUM_ADD * 4:
+      return *c->l + *c->r;
+    case SUM_SUB * 4:
+      return *c->l - *c->r;
+    case SUM_MUL * 4:
+      return *c->l * *c->r;
+    case SUM_ELEMENT * 4:
+      return sumElement(c, *c->l);
+    default:
+      return runSum(c);
+  }
+}
+
 Number runSum(const SumCode *c) {
   switch (c->code) {
     case SUM_ELEMENT * 4:
       return sumElement(c, *c->l);
     case SUM_ELEMENT * 4 + 1:
-      return sumElement(c, runSum(c->ln));
+      return sumElement(c, sumValue(c->ln));
     case SUM_LEAF * 4:
       return *c->l;
     case SUM_NEG * 4:
       return -*c->l;
     case SUM_NEG * 4 + 1:
-      return -runSum(c->ln);
+      return -sumValue(c->ln);
       SUM_BINARY(SUM_ADD, l + r)
       SUM_BINARY(SUM_SUB, l - r)
       SUM_BINARY(SUM_MUL, l * r)
@@ -1037,17 +1057,17 @@ Number runSum(const SumCode *c) {
   }
   sumFailed = false;
   for (;;) {
-    Number go = runSum(p.condition);
+    Number go = sumValue(p.condition);
     if (sumFailed) return false;
     if (go == 0) return true;
     for (int k = 0; k < p.statements; k++) {
       Variant *cell = p.stores[k];
       if (!cell) {
-        Number at = runSum(p.indexes[k]);
+        Number at = sumValue(p.indexes[k]);
         cell = sumFailed ? nullptr : vectorCell(p.arrays[k], at);
         if (!cell || cell->datatype != DATA_NUMBER) sumFailed = true;
       }
-      Number v = runSum(p.values[k]);
+      Number v = sumValue(p.values[k]);
       if (sumFailed) return finishSumPass(p, k);
       cell->value.number = v;
     }
