@@ -1211,8 +1211,8 @@ inline Variant *otherNumberCell(Node *n, Variant *slot) {
     more = last < lower;
     if (more) last = lower;
   }
-  int64_t count = (last - i) / by + 1;  // passes within the array
-  if (count <= 0) return !more;
+  if (by > 0 ? i > last : i < last) return !more;  // no pass within the array
+  int64_t count = (last - i) / by + 1;             // passes within the array
   Variant *cells = arrayElements(w.array);
   int64_t at = i - lower;  // the cell of pass i
   int64_t ran = 0;
