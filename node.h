@@ -7,25 +7,26 @@
 
 struct Symbol;
 
-#define OMB_OPCODES(X)                                                                           \
-  X(Undefined)                                                                                   \
-  X(OpAdd)                                                                                       \
-  X(OpAnd)                                                                                       \
-  X(OpArgList)                                                                                   \
-  X(OpArrayGet)                                                                                  \
-  X(OpArrayPtr)                                                                                  \
-  X(OpArraySet) X(OpAssign) X(OpBuiltin) X(OpBuiltinCall) X(OpCase) X(OpCaseCmp) X(OpCaseElse)   \
-      X(OpCaseRange) X(OpCaseSelect) X(OpClassMethod) X(OpClassMethodCall) X(OpClose) X(OpCmp)   \
-          X(OpComma) X(OpConcat) X(OpConstGet) X(OpConstSet) X(OpContinue) X(OpDelete)           \
-              X(OpDestroy) X(OpDiv) X(OpDo) X(OpEnd) X(OpErase) X(OpExitDo) X(OpExitFor)         \
-                  X(OpExitRoutine) X(OpExitWhile) X(OpFloat) X(OpFor) X(OpForEach) X(OpForStep)  \
-                      X(OpFunction) X(OpFunctionCall) X(OpIDiv) X(OpIf) X(OpIfTrue) X(OpIn)      \
-                          X(OpInitArray) X(OpInput) X(OpInt) X(OpInv) X(OpLineInput) X(OpMethod) \
-                              X(OpMethodCall) X(OpMod) X(OpMul) X(OpNegate) X(OpNew) X(OpNewTmp) \
-                                  X(OpNoOp) X(OpNot) X(OpOpen) X(OpOr) X(OpOrBits) X(OpPower)    \
-                                      X(OpPrint) X(OpPrintValue) X(OpReturnValue)                \
-                                          X(OpReturnSetValue) X(OpShl) X(OpShr) X(OpString)      \
-                                              X(OpSub) X(OpUndefined) X(OpVar) X(OpWhile) X(OpXor)
+#define OMB_OPCODES(X)                                                                             \
+  X(Undefined)                                                                                     \
+  X(OpAdd)                                                                                         \
+  X(OpAnd)                                                                                         \
+  X(OpArgList)                                                                                     \
+  X(OpArrayGet)                                                                                    \
+  X(OpArrayPtr)                                                                                    \
+  X(OpArraySet)                                                                                    \
+  X(OpAssign) X(OpBuiltin) X(OpBuiltinCall) X(OpCase) X(OpCaseCmp) X(OpCaseElse) X(OpCaseRange)    \
+      X(OpCaseSelect) X(OpClassMethod) X(OpClassMethodCall) X(OpClose) X(OpCmp) X(OpComma)         \
+          X(OpConcat) X(OpConstGet) X(OpConstSet) X(OpContinue) X(OpDelete) X(OpDestroy) X(OpDiv)  \
+              X(OpDo) X(OpEnd) X(OpErase) X(OpExitDo) X(OpExitFor) X(OpExitRoutine) X(OpExitWhile) \
+                  X(OpFloat) X(OpFor) X(OpForEach) X(OpForStep) X(OpFunction) X(OpFunctionCall)    \
+                      X(OpIDiv) X(OpIf) X(OpIfTrue) X(OpIn) X(OpInitArray) X(OpInput) X(OpInt)     \
+                          X(OpInv) X(OpLineInput) X(OpMethod) X(OpMethodCall) X(OpMod) X(OpMul)    \
+                              X(OpNegate) X(OpNew) X(OpNewTmp) X(OpNoOp) X(OpNot) X(OpOpen)        \
+                                  X(OpOr) X(OpOrBits) X(OpPower) X(OpPrint) X(OpPrintValue)        \
+                                      X(OpReturnValue) X(OpReturnSetValue) X(OpShl) X(OpShr)       \
+                                          X(OpString) X(OpSub) X(OpUndefined) X(OpVar) X(OpWhile)  \
+                                              X(OpXor)
 
 enum Opcode : int32_t {
 #define OMB_OPCODE_ENUM(name) name,
@@ -56,7 +57,8 @@ union NodeValue {
 struct Node {
   int32_t op;
   uint16_t known;     // what the walker has learnt of this node (its own flags); 0 when built
-  int32_t slot;       // the walker's record of value.symbol's slot, valid once learnt
+  int32_t slot;       // the walker's record of value.symbol's slot (of a built-in call's
+                      // shape), valid once learnt
   int32_t lastIndex;  // an element store's last index, for fetching ahead
   NodeValue value;
   int32_t trace;  // source-line id of a statement, -1 otherwise
