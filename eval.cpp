@@ -183,6 +183,120 @@ Number formCmp(Node *n) {
   return compareNumbers(n->value.iValue, l, numberOf(n->right));
 }
 
+// A variable against a literal or another variable, the commonest tests and
+// steps of loops and recursions: each variable's cell is read where the
+// node's record puts it, and the operator is fixed by the form.  An operand
+// that does not hold a Number now takes the operator's general form.
+enum OperandPlace { PLACE_LOCAL, PLACE_GLOBAL, PLACE_LITERAL };
+
+template <int Place>
+[[gnu::always_inline]] inline Variant *varNumberCell(Node *v) {
+  Variant *cell;
+  if (Place == PLACE_GLOBAL) {
+    cell = v->cell;
+  } else {
+    unsigned index = (unsigned)(localstart + v->slot);
+    if (index >= (unsigned)STACK_SIZE) return nullptr;
+    cell = &stack[index];
+  }
+  cell = follow(cell);
+  return cell->datatype == DATA_NUMBER ? cell : nullptr;
+}
+
+// Comparison codes as form parameters, apart from the opcodes.
+constexpr int kCompareOp = 1000;
+
+template <int Op>
+[[gnu::always_inline]] inline Number compareAs(Number l, Number r) {
+  bool ok;
+  return cmpNumbers(Op - kCompareOp, l, r, &ok) ? 1 : 0;
+}
+
+// The form the operator takes for these operands when they are not both
+// Numbers (the one chooseNumberForm gives the shape otherwise).
+template <int Op, int Right>
+[[gnu::always_inline]] inline Number generalForm(Node *n) {
+  if (Op == OpSub) return formSub(n);
+  if (Op == OpMul) return formMul(n);
+  if (Op == OpAdd) return Right == PLACE_LITERAL ? formAddNumber(n) : formAdd(n);
+  return Right == PLACE_LITERAL ? formCmpNumber(n) : formCmp(n);  // kCompareOp + a code
+}
+
+// An operand's value when it is a literal or a variable holding a Number.
+template <int Place>
+[[gnu::always_inline]] inline bool placeValue(Node *v, Number *out) {
+  if (Place == PLACE_LITERAL) {
+    *out = v->value.fValue;
+    return true;
+  }
+  Variant *cell = varNumberCell<Place>(v);
+  if (!cell) return false;
+  *out = cell->value.number;
+  return true;
+}
+
+template <int Left, int Right, int Op>
+Number formPlaces(Node *n) {
+  Number l, r;
+  if (!placeValue<Left>(n->left, &l) || !placeValue<Right>(n->right, &r))
+    return generalForm<Op, Right>(n);
+  if (Op == OpSub) return l - r;
+  if (Op == OpAdd) return l + r;
+  if (Op == OpMul) return l * r;
+  return compareAs<Op>(l, r);
+}
+
+template <int Left, int Right>
+NumberForm placesFormFor(Node *n) {
+  if (n->op == OpSub) return formPlaces<Left, Right, OpSub>;
+  if (n->op == OpAdd) return formPlaces<Left, Right, OpAdd>;
+  if (n->op == OpMul) return formPlaces<Left, Right, OpMul>;
+  switch (n->value.iValue) {  // OpCmp
+    case CMP_EQ:
+      return formPlaces<Left, Right, kCompareOp + CMP_EQ>;
+    case CMP_NE:
+      return formPlaces<Left, Right, kCompareOp + CMP_NE>;
+    case CMP_GT:
+      return formPlaces<Left, Right, kCompareOp + CMP_GT>;
+    case CMP_LT:
+      return formPlaces<Left, Right, kCompareOp + CMP_LT>;
+    case CMP_GE:
+      return formPlaces<Left, Right, kCompareOp + CMP_GE>;
+    case CMP_LE:
+      return formPlaces<Left, Right, kCompareOp + CMP_LE>;
+    default:
+      return nullptr;
+  }
+}
+
+// Where a variable operand's cell is: counted from localstart, or a
+// program-level slot whose address the node has learnt; -1 for anything
+// else.
+int placeOf(Node *v) {
+  if (v->op == OpFloat) return PLACE_LITERAL;
+  if (v->op != OpVar || !varCell(v)) return -1;  // varCell learns the slot, and a global's cell
+  if (v->known & KNOWN_LOCAL) return PLACE_LOCAL;
+  return (v->known & KNOWN_CELL) ? PLACE_GLOBAL : -1;
+}
+
+template <int Left>
+NumberForm placesFormRight(Node *n, int right) {
+  if (right == PLACE_LITERAL) return placesFormFor<Left, PLACE_LITERAL>(n);
+  if (right == PLACE_LOCAL) return placesFormFor<Left, PLACE_LOCAL>(n);
+  return placesFormFor<Left, PLACE_GLOBAL>(n);
+}
+
+// The form for a variable against a literal or a variable (either side),
+// or null for any other shape.
+NumberForm placesFormOf(Node *n) {
+  int left = placeOf(n->left);
+  int right = placeOf(n->right);
+  if (left < 0 || right < 0 || (left == PLACE_LITERAL && right == PLACE_LITERAL)) return nullptr;
+  if (left == PLACE_LITERAL) return placesFormRight<PLACE_LITERAL>(n, right);
+  return left == PLACE_LOCAL ? placesFormRight<PLACE_LOCAL>(n, right)
+                             : placesFormRight<PLACE_GLOBAL>(n, right);
+}
+
 Number formNegate(Node *n) { return -numberOf(n->left); }
 
 Number formIDiv(Node *n) {
@@ -240,6 +354,8 @@ Number formCall(Node *n) {
 }
 
 NumberForm chooseNumberForm(Node *n) {
+  if (n->op == OpCmp || n->op == OpSub || n->op == OpAdd || n->op == OpMul)
+    if (NumberForm f = placesFormOf(n)) return f;
   switch (n->op) {
     case OpFloat:
       return formFloat;
@@ -369,13 +485,53 @@ namespace {
   evalIn(n);
 }
 
+// "+" as the walker runs it: true with the sum when it adds numbers; false
+// when it joined texts, the result then on the stack.
+[[gnu::always_inline]] inline bool addOperands(Node *node, Number *sum) {
+  Node *right = node->right;
+  Number l, r;
+  if (numericRight(node)) {
+    operands(node, &l, &r);
+    *sum = l + r;
+    return true;
+  }
+  pushOperand(node->left);
+  if (!leafNumberNow(right, &r)) {
+    pushOperand(right);
+    if (tos > 0 && topTarget()->datatype == DATA_STRING) {
+      basConcat();
+      return false;
+    }
+    r = popNum();
+  }
+  l = popNum();
+  *sum = l + r;
+  return true;
+}
+
 // RETURN <value>: the value into the frame's return slot, and the routine ends.
 [[gnu::noinline]] void runReturn(Node *node) {
-  if (givesNumber(node->left)) {
-    Number v = numberOf(node->left);
+  Node *value = node->left;
+  Number v;
+  if (value->op == OpVar) {
+    if (Variant *cell = numberCellNow(value)) {
+      v = cell->value.number;
+      storeNumber(localstart - 1, v);
+    } else {
+      evalIn(value);
+      assignTop(localstart - 1);
+    }
+  } else if (givesNumber(value)) {
+    v = numberOf(value);
     storeNumber(localstart - 1, v);
+  } else if (value->op == OpAdd && value->trace == -1) {
+    // Without the pass through the walker's switch and the stack.
+    if (addOperands(value, &v))
+      storeNumber(localstart - 1, v);
+    else
+      assignTop(localstart - 1);
   } else {
-    pushOperand(node->left);
+    pushOperand(value);
     assignTop(localstart - 1);
   }
   exitRoutineFlag = 1;
@@ -756,38 +912,61 @@ struct WaitingSequences {
 
 // ---- call arguments ---------------------------------------------------------
 
-// An element of a one-dimensional static array by a pure index, pushed as
-// its reference the way eval pushes it; false when the shape does not apply
-// and nothing has run.
-inline bool pushElementArgument(Node *arg) {
-  Node *ix = singleIndex(arg);
-  if (!ix || !pure(ix)) return false;
-  Array *a = vectorOf(arg);
-  if (!a) return false;
-  Number at = numberOf(ix);
-  pushCell(arg->value.symbol, vectorCell(a, at), at);
-  return true;
+[[gnu::noinline]] uint16_t learnArgument(Node *arg) {
+  uint16_t kind = ARG_OTHER;
+  if (arg->trace != -1) {
+    kind = ARG_OTHER;
+  } else if (arg->op == OpVar) {
+    kind = ARG_VAR;
+  } else if (arg->op == OpArrayGet) {
+    Node *ix = singleIndex(arg);
+    if (ix && pure(ix)) kind = ARG_ELEMENT;
+  } else if (arg->op != OpFunction && alwaysNumber(arg) && pure(arg)) {
+    kind = ARG_NUMBER;
+  }
+  arg->known |= KNOWN_ARG | kind;
+  return kind;
 }
 
 // One argument, pushed as eval would push it: a number expression that runs
 // no code is computed in registers, a variable or an element goes as its
 // reference.  True when the argument could run no code (so it set no flag).
 inline bool pushArgument(Node *arg) {
-  if (arg->trace == -1) {
-    if (arg->op == OpVar) {
+  uint16_t known = arg->known;
+  if (!(known & KNOWN_ARG)) known |= learnArgument(arg);
+  switch (known & KNOWN_ARG_KIND) {
+    case ARG_ELEMENT: {
+      // An element of a one-dimensional static array by a pure index.
+      Array *a = vectorOf(arg);
+      if (!a) break;
+      Number at = numberOf(arg->left->left->left);
+      pushCell(arg->value.symbol, vectorCell(a, at), at);
+      return true;
+    }
+    case ARG_VAR: {
+      // A number, text or object goes as a reference to its own slot.
+      Variant *src = varCell(arg);
+      if (src && tos < stackMax && (uint32_t)src->datatype < 32 &&
+          ((1u << src->datatype) & (1u << DATA_NUMBER | 1u << DATA_STRING | 1u << DATA_OBJECT))) {
+        Variant *v = &stack[++tos];
+        v->datatype = DATA_REFERENCE;
+        v->value.ref = src;
+        return true;
+      }
       runVar(arg);
       return true;
     }
-    if (arg->op == OpArrayGet) {
-      if (pushElementArgument(arg)) return true;
-    } else if (arg->op == OpFunction) {
-      callFunction(arg);  // also keeps the walker's frame off the C stack of deep recursion
-      return false;
-    } else if (alwaysNumber(arg) && pure(arg)) {
+    case ARG_NUMBER: {
       Number v = numberOf(arg);
       pushNum(v);
       return true;
     }
+    default:
+      if (arg->op == OpFunction && arg->trace == -1) {
+        callFunction(arg);  // also keeps the walker's frame off the C stack of deep recursion
+        return false;
+      }
+      break;
   }
   evalIn(arg);
   return false;
@@ -909,24 +1088,8 @@ void evalEntered(Node *node) {
 
     // Arithmetic.
     case OpAdd: {
-      Node *right = node->right;
-      Number l, r;
-      if (numericRight(node)) {
-        operands(node, &l, &r);
-        pushNum(l + r);
-        break;
-      }
-      pushOperand(node->left);
-      if (!leafNumberNow(right, &r)) {
-        pushOperand(right);
-        if (tos > 0 && topTarget()->datatype == DATA_STRING) {
-          basConcat();
-          break;
-        }
-        r = popNum();
-      }
-      l = popNum();
-      pushNum(l + r);
+      Number sum;
+      if (addOperands(node, &sum)) pushNum(sum);
       break;
     }
     case OpSub: {

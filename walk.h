@@ -63,6 +63,17 @@ enum Known : uint16_t {
   KNOWN_CALL = 1024,        // a built-in call: node->slot holds its shape (textcall.cpp)
   KNOWN_FREE = 2048,        // whether the subtree calls nothing but text built-ins
   KNOWN_FREE_YES = 4096,    // ... it calls nothing else
+  // How a call argument is pushed (learnt once, kept in the two bits below).
+  KNOWN_ARG = 0x2000,
+  KNOWN_ARG_KIND = 0xC000,
+};
+
+// The argument kinds of KNOWN_ARG_KIND.
+enum ArgKind : uint16_t {
+  ARG_OTHER = 0x0000,    // through the walker
+  ARG_VAR = 0x4000,      // a variable, by reference
+  ARG_ELEMENT = 0x8000,  // an element of a one-index list whose index is pure, by reference
+  ARG_NUMBER = 0xC000,   // a number expression that runs no code
 };
 
 [[gnu::noinline]] inline void learnSlot(Node *n) {
