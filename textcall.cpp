@@ -98,41 +98,20 @@ inline bool codeFree(Node *n) {
 
 [[gnu::noinline]] bool learnFree(Node *n) {
   bool yes;
-  switch (n->op) {
-    case OpAdd:
-    case OpSub:
-    case OpMul:
-    case OpDiv:
-    case OpIDiv:
-    case OpMod:
-    case OpPower:
-    case OpCmp:
-    case OpAnd:
-    case OpOr:
-    case OpXor:
-    case OpOrBits:
-    case OpShl:
-    case OpShr:
-    case OpConcat:
-      yes = n->left && n->right && codeFree(n->left) && codeFree(n->right);
-      break;
-    case OpNegate:
-    case OpNot:
-      yes = n->left && codeFree(n->left);
-      break;
-    case OpArrayGet:
-      yes = pureList(n->left);
-      break;
-    case OpBuiltin: {
-      yes = routineOf(n) != TEXT_OTHER;
-      Node *args[kMaxArgs];
-      argumentsOf(n, args);
-      for (int k = 0; yes && k < countOf(n); k++) yes = codeFree(args[k]);
-      break;
-    }
-    default:
-      yes = false;
-      break;
+  int arity = operatorArity(n->op);
+  if (arity == 2) {
+    yes = n->left && n->right && codeFree(n->left) && codeFree(n->right);
+  } else if (arity == 1) {
+    yes = n->left && codeFree(n->left);
+  } else if (n->op == OpArrayGet) {
+    yes = pureList(n->left);
+  } else if (n->op == OpBuiltin) {
+    yes = routineOf(n) != TEXT_OTHER;
+    Node *args[kMaxArgs];
+    argumentsOf(n, args);
+    for (int k = 0; yes && k < countOf(n); k++) yes = codeFree(args[k]);
+  } else {
+    yes = false;
   }
   n->known |= KNOWN_FREE | (yes ? KNOWN_FREE_YES : 0);
   return yes;

@@ -353,9 +353,10 @@ inline bool pureList(Node *list) {
   return true;
 }
 
-[[gnu::noinline]] inline bool learnPure(Node *n) {
-  bool yes;
-  switch (n->op) {
+// Operators whose value comes from their operands alone: 2 or 1 operands,
+// 0 for any other opcode.
+inline int operatorArity(int op) {
+  switch (op) {
     case OpAdd:
     case OpSub:
     case OpMul:
@@ -371,19 +372,26 @@ inline bool pureList(Node *list) {
     case OpShl:
     case OpShr:
     case OpConcat:
-      yes = n->left && n->right && pure(n->left) && pure(n->right);
-      break;
+      return 2;
     case OpNegate:
     case OpNot:
-      yes = n->left && pure(n->left);
-      break;
-    case OpArrayGet:
-      yes = pureList(n->left);
-      break;
+      return 1;
     default:
-      yes = false;
-      break;
+      return 0;
   }
+}
+
+[[gnu::noinline]] inline bool learnPure(Node *n) {
+  bool yes;
+  int arity = operatorArity(n->op);
+  if (arity == 2)
+    yes = n->left && n->right && pure(n->left) && pure(n->right);
+  else if (arity == 1)
+    yes = n->left && pure(n->left);
+  else if (n->op == OpArrayGet)
+    yes = pureList(n->left);
+  else
+    yes = false;
   n->known |= KNOWN_PURE | (yes ? KNOWN_PURE_YES : 0);
   return yes;
 }
