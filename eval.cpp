@@ -627,7 +627,8 @@ STATEMENT_RUNNER void runChain(Node *node) {
 [[gnu::noinline]] void learnBlock(Node *block) {
   bool plain = block->op == OpComma && block->trace == -1;
   bool one = plain && !block->right && block->left && block->left->op != OpComma;
-  block->known |= KNOWN_BLOCK | (plain ? KNOWN_BLOCK_PLAIN : 0) | (one ? KNOWN_BLOCK_ONE : 0);
+  block->known |=
+      KNOWN_BLOCK | (plain ? KNOWN_BLOCK_PLAIN : KNOWN_NONE) | (one ? KNOWN_BLOCK_ONE : KNOWN_NONE);
 }
 
 STATEMENT_RUNNER void runBlock(Node *block) {
@@ -912,8 +913,8 @@ struct WaitingSequences {
 
 // ---- call arguments ---------------------------------------------------------
 
-[[gnu::noinline]] uint16_t learnArgument(Node *arg) {
-  uint16_t kind = ARG_OTHER;
+[[gnu::noinline]] uint32_t learnArgument(Node *arg) {
+  uint32_t kind = ARG_OTHER;
   if (arg->trace != -1) {
     kind = ARG_OTHER;
   } else if (arg->op == OpVar) {
@@ -932,7 +933,7 @@ struct WaitingSequences {
 // no code is computed in registers, a variable or an element goes as its
 // reference.  True when the argument could run no code (so it set no flag).
 inline bool pushArgument(Node *arg) {
-  uint16_t known = arg->known;
+  uint32_t known = arg->known;
   if (!(known & KNOWN_ARG)) known |= learnArgument(arg);
   switch (known & KNOWN_ARG_KIND) {
     case ARG_ELEMENT: {

@@ -113,7 +113,7 @@ inline bool codeFree(Node *n) {
   } else {
     yes = false;
   }
-  n->known |= KNOWN_FREE | (yes ? KNOWN_FREE_YES : 0);
+  n->known |= KNOWN_FREE | (yes ? KNOWN_FREE_YES : KNOWN_NONE);
   return yes;
 }
 

@@ -49,7 +49,8 @@ inline void pushNum(Number n) { pushNumber(n); }
 
 // What the walker learns of a node the first time it needs it and keeps in
 // node->known: a tree does not change once its statement is complete.
-enum Known : uint16_t {
+enum Known : uint32_t {
+  KNOWN_NONE = 0,
   KNOWN_SLOT = 1,           // node->slot holds value.symbol's slot
   KNOWN_LOCAL = 2,          // ... counted from localstart
   KNOWN_INDEX = 4,          // whether the index list is one plain index
@@ -64,16 +65,16 @@ enum Known : uint16_t {
   KNOWN_FREE = 2048,        // whether the subtree calls nothing but text built-ins
   KNOWN_FREE_YES = 4096,    // ... it calls nothing else
   // How a call argument is pushed (learnt once, kept in the two bits below).
-  KNOWN_ARG = 0x2000,
-  KNOWN_ARG_KIND = 0xC000,
+  KNOWN_ARG = 0x10000,
+  KNOWN_ARG_KIND = 0x60000,
 };
 
 // The argument kinds of KNOWN_ARG_KIND.
-enum ArgKind : uint16_t {
-  ARG_OTHER = 0x0000,    // through the walker
-  ARG_VAR = 0x4000,      // a variable, by reference
-  ARG_ELEMENT = 0x8000,  // an element of a one-index list whose index is pure, by reference
-  ARG_NUMBER = 0xC000,   // a number expression that runs no code
+enum ArgKind : uint32_t {
+  ARG_OTHER = 0x00000,    // through the walker
+  ARG_VAR = 0x20000,      // a variable, by reference
+  ARG_ELEMENT = 0x40000,  // an element of a one-index list whose index is pure, by reference
+  ARG_NUMBER = 0x60000,   // a number expression that runs no code
 };
 
 [[gnu::noinline]] inline void learnSlot(Node *n) {
@@ -392,7 +393,7 @@ inline int operatorArity(int op) {
     yes = pureList(n->left);
   else
     yes = false;
-  n->known |= KNOWN_PURE | (yes ? KNOWN_PURE_YES : 0);
+  n->known |= KNOWN_PURE | (yes ? KNOWN_PURE_YES : KNOWN_NONE);
   return yes;
 }
 
@@ -445,7 +446,7 @@ inline bool addGivesNumber(Node *n) { return pure(n->left) && givesNumber(n->rig
   bool one = list && list->op == OpComma && list->right && list->right->op == OpInt &&
              list->right->value.iValue == 1 && list->left && list->left->op == OpComma &&
              list->left->right == nullptr && list->left->left;
-  n->known |= KNOWN_INDEX | (one ? KNOWN_ONE_INDEX : 0);
+  n->known |= KNOWN_INDEX | (one ? KNOWN_ONE_INDEX : KNOWN_NONE);
 }
 
 // The index expression of an element node whose list is one index, or null
