@@ -850,6 +850,12 @@ void setDynamicValue(Array *a, Symbol *s) {
   if (oldText) eFree(oldText);
 }
 
+Variant *keyedValue(Array *a, const char *key) {
+  if (strnlen(key, KEY_BUFFER) >= (size_t)KEY_BUFFER) return nullptr;
+  int cell = lookUp(a, key);
+  return cell >= 0 ? &cellsOf(a)[cell].data : nullptr;
+}
+
 ArrayCell *arrayCells(Array *a) {
   settle(a);
   return cellsOf(a);

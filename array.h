@@ -59,6 +59,10 @@ void getDynamicValue(Array *a, Symbol *s);
 void setDynamicValue(Array *a, Symbol *s);
 int getDynamicKey(Array *a, int index);  // pushes key of used cell index; 1, or 0 if none
 int findKey(Array *a, const char *key);  // cell number in key order, or -1
+// The value of key in a dynamic array, found where the key lies: nothing is
+// popped, copied or reported.  Null for a missing key and for a key longer
+// than ARRAY_MAX_KEY bytes (which the array unit reports).
+Variant *keyedValue(Array *a, const char *key);
 // Doubles upper[0]; reports and leaves it when the array cannot grow.
 void resizeDynamicArray(Array *a);
 void eraseArray(Symbol *s);                    // OpErase without indexes

@@ -34,5 +34,21 @@ extern const BuiltinRow cdBuiltins[];
 extern const BuiltinRow mpegBuiltins[];
 extern const BuiltinRow socketBuiltins[];
 
+// The text built-ins the walker runs itself when their arguments are at
+// hand (textcall.cpp); every other routine is TEXT_OTHER.
+enum TextRoutine : int32_t {
+  TEXT_OTHER,
+  TEXT_ASC,
+  TEXT_LEN,
+  TEXT_VAL,
+  TEXT_INSTR,
+  TEXT_MID,
+  TEXT_LEFT,
+  TEXT_RIGHT,
+  TEXT_CHR,
+  TEXT_STR,
+};
+TextRoutine textRoutineOf(BuiltinRoutine routine);  // builtins/basString.cpp
+
 // Report that a built-in is not available yet, drop its arguments, push 0.
 void notYet(const char *displayName);

@@ -41,7 +41,11 @@ Number evalNumberSlow(Node *node) {
       return node->value.iValue;
     case OpArrayGet: {
       Node *ix = singleIndex(node);
-      if (!ix || !vectorOf(node)) break;
+      if (!ix) break;
+      if (!vectorOf(node)) {
+        if (Variant *cell = keyedNumberNow(node, ix)) return cell->value.number;
+        break;
+      }
       Number at = numberOf(ix);
       Array *a = vectorOf(node);  // again: the index may have run code
       Variant *cell = a ? vectorCell(a, at) : nullptr;
@@ -374,7 +378,8 @@ NumberForm chooseNumberForm(Node *n) {
         if (!pure(n->right)) break;
         return n->op == OpAdd ? formAddNumber : formCmpNumber;
       }
-      if (!pure(n->left) || !pure(n->right)) break;
+      if (!pure(n->left)) break;
+      if (!pure(n->right)) return n->op == OpAdd ? callOperandForm(n) : evalNumberSlow;
       return n->op == OpAdd ? formAdd : formCmp;
     case OpNegate:
       return formNegate;
@@ -395,6 +400,8 @@ NumberForm chooseNumberForm(Node *n) {
     }
     case OpFunction:
       return formCall;
+    case OpBuiltin:
+      return textCallForm(n);
     default:
       break;
   }
@@ -562,13 +569,21 @@ namespace {
 void runArraySet(Node *node);
 void runIf(Node *node);
 
+// v = <anything but a number>: a text joined where it lies, or built in
+// place, else the value on the stack assigned as usual.
+[[gnu::noinline]] void runAssign(Node *node) {
+  if (appendInPlace(node) || assignText(node)) return;
+  evalIn(node->right);
+  assignTop(nodeSlot(node));
+}
+
 // One statement of a sequence: a number assignment runs here, without a
 // call into the walker.
 STATEMENT_RUNNER void runStatement(Node *node) {
   switch (node->op) {
     case OpAssign:
       enterNode(node);
-      if (!assignNumber(node)) evalEntered(node);
+      if (!assignNumber(node)) runAssign(node);
       return;
     case OpArraySet:
       enterNode(node);
@@ -654,6 +669,7 @@ STATEMENT_RUNNER void runBlock(Node *block) {
   Node *ix = singleIndex(node);
   Symbol *s = node->value.symbol;
   if (!ix || !vectorOf(node)) {
+    if (ix && runKeyedSet(node, ix)) return;
     evalIn(node->right);
     evalIn(node->left);
     setArrayElement(s);
@@ -1545,10 +1561,7 @@ void evalEntered(Node *node) {
 
     // Assignment and arrays.
     case OpAssign:
-      if (assignNumber(node)) break;
-      if (appendInPlace(node)) break;
-      evalIn(node->right);
-      assignTop(nodeSlot(node));
+      if (!assignNumber(node)) runAssign(node);
       break;
     case OpArraySet:
       runArraySet(node);

@@ -204,6 +204,7 @@ void untestable(int base, const char *message) {
     }
     return true;
   }
+  if (appendPiece(node, &stack[index])) return true;
   evalIn(right);
   if (tos <= 0) return true;  // reported by the operand
   Variant *dest = follow(&stack[index]);

@@ -15,7 +15,8 @@ struct Symbol;
   X(OpArrayGet)                                                                                    \
   X(OpArrayPtr)                                                                                    \
   X(OpArraySet)                                                                                    \
-  X(OpAssign) X(OpBuiltin) X(OpBuiltinCall) X(OpCase) X(OpCaseCmp) X(OpCaseElse) X(OpCaseRange)    \
+  X(OpAssign)                                                                                      \
+  X(OpBuiltin) X(OpBuiltinCall) X(OpCase) X(OpCaseCmp) X(OpCaseElse) X(OpCaseRange)                \
       X(OpCaseSelect) X(OpClassMethod) X(OpClassMethodCall) X(OpClose) X(OpCmp) X(OpComma)         \
           X(OpConcat) X(OpConstGet) X(OpConstSet) X(OpContinue) X(OpDelete) X(OpDestroy) X(OpDiv)  \
               X(OpDo) X(OpEnd) X(OpErase) X(OpExitDo) X(OpExitFor) X(OpExitRoutine) X(OpExitWhile) \
@@ -57,7 +58,8 @@ union NodeValue {
 struct Node {
   int32_t op;
   uint32_t known;     // what the walker has learnt of this node (its own flags); 0 when built
-  int32_t slot;       // the walker's record of value.symbol's slot, valid once learnt
+  int32_t slot;       // the walker's record of value.symbol's slot (of a built-in call's
+                      // shape), valid once learnt
   int32_t lastIndex;  // an element store's last index, for fetching ahead
   NodeValue value;
   int32_t trace;  // source-line id of a statement, -1 otherwise

@@ -61,7 +61,10 @@ enum Known : uint32_t {
   KNOWN_BLOCK_PLAIN = 128,  // ... it is (its hook does nothing: it runs in place)
   KNOWN_CELL = 256,         // node->cell holds a program-level variable's slot
   KNOWN_BLOCK_ONE = 512,    // a plain body of one statement
-  KNOWN_NOT_SUMS = 1024,    // a WHILE whose shape is not one of number sums (see runSums)
+  KNOWN_CALL = 1024,        // a built-in call: node->slot holds its shape (textcall.cpp)
+  KNOWN_FREE = 2048,        // whether the subtree calls nothing but text built-ins
+  KNOWN_FREE_YES = 4096,    // ... it calls nothing else
+  KNOWN_NOT_SUMS = 8192,    // a WHILE whose shape is not one of number sums (see runSums)
   // How a call argument is pushed (learnt once, kept in the two bits below).
   KNOWN_ARG = 0x10000,
   KNOWN_ARG_KIND = 0x60000,
@@ -352,9 +355,10 @@ inline bool pureList(Node *list) {
   return true;
 }
 
-[[gnu::noinline]] inline bool learnPure(Node *n) {
-  bool yes;
-  switch (n->op) {
+// Operators whose value comes from their operands alone: 2 or 1 operands,
+// 0 for any other opcode.
+inline int operatorArity(int op) {
+  switch (op) {
     case OpAdd:
     case OpSub:
     case OpMul:
@@ -370,19 +374,26 @@ inline bool pureList(Node *list) {
     case OpShl:
     case OpShr:
     case OpConcat:
-      yes = n->left && n->right && pure(n->left) && pure(n->right);
-      break;
+      return 2;
     case OpNegate:
     case OpNot:
-      yes = n->left && pure(n->left);
-      break;
-    case OpArrayGet:
-      yes = pureList(n->left);
-      break;
+      return 1;
     default:
-      yes = false;
-      break;
+      return 0;
   }
+}
+
+[[gnu::noinline]] inline bool learnPure(Node *n) {
+  bool yes;
+  int arity = operatorArity(n->op);
+  if (arity == 2)
+    yes = n->left && n->right && pure(n->left) && pure(n->right);
+  else if (arity == 1)
+    yes = n->left && pure(n->left);
+  else if (n->op == OpArrayGet)
+    yes = pureList(n->left);
+  else
+    yes = false;
   n->known |= KNOWN_PURE | (yes ? KNOWN_PURE_YES : KNOWN_NONE);
   return yes;
 }
@@ -405,11 +416,15 @@ bool addGivesNumber(Node *n);
 // One level of givesNumber without the "+" recursion.
 Variant *elementNumberNow(Node *n);
 
+// A call of a text built-in that gives a Number (textcall.cpp).
+bool callGivesNumber(Node *n);
+
 [[gnu::always_inline]] inline bool givesNumberFlat(Node *n) {
   if (alwaysNumber(n)) return true;
   if (n->op == OpVar) return varHoldsNumber(n);
   if (n->op == OpAdd) return addGivesNumber(n);
   if (n->op == OpArrayGet) return elementNumberNow(n) != nullptr;
+  if (n->op == OpBuiltin) return callGivesNumber(n);
   return false;
 }
 
@@ -511,13 +526,20 @@ inline bool leafNumberNow(Node *n, Number *r) {
   return false;
 }
 
+// The number cell of a dynamic array's element whose one index is a text
+// literal or a variable holding a text, or null (textcall.cpp).
+Variant *keyedNumberNow(Node *n, Node *ix);
+
 // The cell of an element read whose index is a literal or a variable that
-// holds a number, when the cell holds a number right now; otherwise null.
-// Looking shows nothing: no report, no code run.
+// holds a number (or, in a dynamic array, a text), when the cell holds a
+// number right now; otherwise null.  Looking shows nothing: no report, no
+// code run.
 [[gnu::always_inline]] inline Variant *elementNumberNow(Node *n) {
   Node *ix = singleIndex(n);
   Number at;
-  if (!ix || !leafNumberNow(ix, &at)) return nullptr;
+  if (!ix) return nullptr;
+  if (!leafNumberNow(ix, &at))
+    return ix->op == OpVar || ix->op == OpString ? keyedNumberNow(n, ix) : nullptr;
   Array *a = vectorOf(n);
   if (!a) return nullptr;
   Variant *cell = vectorCell(a, at);
@@ -585,6 +607,13 @@ void runCaseTests(Node *test);
 void runSelect(Node *node);
 void runOpen(Node *node);
 bool appendInPlace(Node *node);  // s = s & t in place; false when the shape does not apply
+
+// Text built-ins and text-keyed elements the walker runs itself (textcall.cpp).
+NumberForm textCallForm(Node *n);          // the number form of a built-in call
+NumberForm callOperandForm(Node *n);       // ... of <pure> + <built-in call>
+bool assignText(Node *node);               // v = <texts joined>; false when it does not apply
+bool appendPiece(Node *node, Variant *s);  // s = s & <text built-in>; likewise
+bool runKeyedSet(Node *node, Node *ix);    // d[k] = <number>; likewise
 void runConstGet(Node *node);
 void runConstSet(Node *node);
 void runModulo(int32_t r);

@@ -95,7 +95,15 @@ long long midRange(const char *s, int p, int n, long long *start) {
   // With a count, nothing past the last byte taken needs to be measured.
   long long length =
       n > 0 ? (long long)strnlen(s, (size_t)p - 1 + (size_t)n) : (long long)strlen(s);
-  if (p > length) return 0;
+  return textRange(length, p, n, start);
+}
+
+// A length cut short at the last byte taken (as midRange measures) gives the
+// same range as the whole length: p lies past either exactly when it lies
+// past both, and the count stops at the end of both alike.
+long long textRange(long long length, int p, int n, long long *start) {
+  *start = 0;
+  if (p < 1 || p > length) return 0;
   long long count = n <= 0 ? length - p + 1 : n;
   long long rest = length - (p - 1);
   if (count > rest) count = rest;  // stop at the end of s
@@ -111,10 +119,21 @@ char *mid(const char *s, int p, int n) {
 }
 
 int instr(int offset, const char *s, const char *f) {
-  if (!s || !f || !*s || !*f) return 0;
-  size_t length = strlen(s), flen = strlen(f);
-  for (size_t i = clampOffset(offset, length); i < length; i++)
-    if (strncmp(s + i, f, flen) == 0) return (int)(i + 1);
+  if (!s || !f) return 0;
+  return textFind(offset, s, strlen(s), f, strlen(f));
+}
+
+// A match must lie wholly inside s: strncmp stops at s's terminator.
+int textFind(int offset, const char *s, size_t length, const char *f, size_t flen) {
+  if (length == 0 || flen == 0 || flen > length) return 0;
+  size_t last = length - flen;  // the last start a match fits at
+  for (size_t i = clampOffset(offset, length); i <= last;) {
+    const char *at = (const char *)memchr(s + i, f[0], last - i + 1);
+    if (!at) return 0;
+    i = (size_t)(at - s);
+    if (memcmp(at + 1, f + 1, flen - 1) == 0) return (int)(i + 1);
+    i++;
+  }
   return 0;
 }
 

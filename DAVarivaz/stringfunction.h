@@ -5,6 +5,7 @@
 // outside it.  (Named so that it never stands in for the C library's
 // <strings.h> on the include path.)
 #pragma once
+#include <cstddef>
 
 char *ucase(char *s);  // in place; returns s
 char *lcase(char *s);  // in place; returns s
@@ -18,8 +19,12 @@ char *right(const char *s, int n);
 char *mid(const char *s, int p, int n);
 // The bytes mid(s, p, n) takes: their count, the first at *start.
 long long midRange(const char *s, int p, int n, long long *start);
+// midRange for the first `length` bytes of a text, whatever follows them.
+long long textRange(long long length, int p, int n, long long *start);
 // 1-based position of f in s searching from 0-based offset, or 0.
 int instr(int offset, const char *s, const char *f);
+// instr over texts of known length (neither needs a terminator).
+int textFind(int offset, const char *s, size_t length, const char *f, size_t flen);
 // Searching backwards from offset; an offset <= 0 starts at the last character.
 int rinstr(int offset, const char *s, const char *f);
 // Places at or after offset where f begins, overlapping ones included.

@@ -167,6 +167,19 @@ static void basVal() {
   pushNumber(val(s.get()));
 }
 
+TextRoutine textRoutineOf(BuiltinRoutine routine) {
+  if (routine == basAsc) return TEXT_ASC;
+  if (routine == basLen) return TEXT_LEN;
+  if (routine == basVal) return TEXT_VAL;
+  if (routine == basInstr) return TEXT_INSTR;
+  if (routine == basMid) return TEXT_MID;
+  if (routine == basLeft) return TEXT_LEFT;
+  if (routine == basRight) return TEXT_RIGHT;
+  if (routine == basChr) return TEXT_CHR;
+  if (routine == basStr) return TEXT_STR;
+  return TEXT_OTHER;
+}
+
 const BuiltinRow stringBuiltins[] = {
     {"chr", basChr, 1, 0},
     {"chr$", basChr, 1, 0},
