@@ -60,11 +60,6 @@ inline void dropSlot() {
 }
 
 inline void closeFrame() {
-  // The usual frame: nothing was created in it.
-  if (createTos > 0 && createStack[createTos] == 0 && state.createOverflow == 0) {
-    createTos--;
-    return;
-  }
   if (state.createOverflow > 0) {
     state.createOverflow--;
     return;
@@ -239,19 +234,10 @@ void callFunction(Node *node) {
   closeFrame();
   releaseFrame(countSlot, given, slots > given ? slots : given);
 
-  if (tos == countSlot) {
-    // The count slot, then a statement call's result.
-    Variant *count = &stack[countSlot];
-    if (count->datatype == DATA_NUMBER && node->op == OpFunction) {
-      count->datatype = DATA_UNDEFINED;
-      tos--;
-    } else {
-      dropSlot();
-      if (node->op == OpFunctionCall) dropSlot();
-    }
-  } else {
+  if (tos == countSlot)
+    dropSlot();  // the count slot
+  else
     unbalancedFrame(routine, countSlot);
-    if (node->op == OpFunctionCall) dropSlot();
-  }
+  if (node->op == OpFunctionCall) dropSlot();
   localstart = savedLocalstart;
 }

@@ -1309,7 +1309,9 @@ inline Variant *otherNumberCell(Node *n, Variant *slot) {
   }
 }
 
-void runVar(Node *node) {
+// What pushVariable does not take itself: a slot outside the stack, a full stack,
+// a reference passed on, an array, nothing yet, with their reports.
+[[gnu::noinline]] void runVarOther(Node *node) {
   int index = nodeSlot(node);
   if (index < 0 || index >= STACK_SIZE) {
     copyStackItem(index);  // reports
@@ -1323,13 +1325,6 @@ void runVar(Node *node) {
   Variant *v;
   Variant *target;
   switch (src->datatype) {
-    case DATA_NUMBER:
-    case DATA_STRING:
-    case DATA_OBJECT:
-      v = &stack[++tos];
-      v->datatype = DATA_REFERENCE;
-      v->value.ref = src;
-      return;
     case DATA_REFERENCE:
       v = &stack[++tos];
       v->datatype = DATA_REFERENCE;
@@ -1351,6 +1346,24 @@ void runVar(Node *node) {
       return;
   }
 }
+
+// A variable onto the stack as eval pushes it: one that holds a number, a
+// text or an object goes as a reference to its own slot.  Inline where
+// arguments are pushed; a call from the walker's switch.
+[[gnu::always_inline]] inline void pushVariable(Node *node) {
+  Variant *src = varCell(node);
+  if (src && tos < stackMax &&
+      (src->datatype == DATA_NUMBER || src->datatype == DATA_STRING ||
+       src->datatype == DATA_OBJECT)) {
+    Variant *v = &stack[++tos];
+    v->datatype = DATA_REFERENCE;
+    v->value.ref = src;
+    return;
+  }
+  runVarOther(node);
+}
+
+[[gnu::noinline]] void runVar(Node *node) { pushVariable(node); }
 
 }  // namespace
 
@@ -1433,13 +1446,13 @@ struct WaitingSequences {
 [[gnu::noinline]] uint32_t learnArgument(Node *arg) {
   uint32_t kind = ARG_OTHER;
   if (arg->trace != -1) {
-    kind = ARG_OTHER;
+    // A node with a line of its own takes the walker's road (its hook).
   } else if (arg->op == OpVar) {
     kind = ARG_VAR;
   } else if (arg->op == OpArrayGet) {
     Node *ix = singleIndex(arg);
     if (ix && pure(ix)) kind = ARG_ELEMENT;
-  } else if (arg->op != OpFunction && alwaysNumber(arg) && pure(arg)) {
+  } else if (alwaysNumber(arg) && pure(arg)) {
     kind = ARG_NUMBER;
   }
   arg->known |= KNOWN_ARG | kind;
@@ -1461,19 +1474,9 @@ inline bool pushArgument(Node *arg) {
       pushCell(arg->value.symbol, vectorCell(a, at), at);
       return true;
     }
-    case ARG_VAR: {
-      // A number, text or object goes as a reference to its own slot.
-      Variant *src = varCell(arg);
-      if (src && tos < stackMax && (uint32_t)src->datatype < 32 &&
-          ((1u << src->datatype) & (1u << DATA_NUMBER | 1u << DATA_STRING | 1u << DATA_OBJECT))) {
-        Variant *v = &stack[++tos];
-        v->datatype = DATA_REFERENCE;
-        v->value.ref = src;
-        return true;
-      }
-      runVar(arg);
+    case ARG_VAR:
+      pushVariable(arg);
       return true;
-    }
     case ARG_NUMBER: {
       Number v = numberOf(arg);
       pushNum(v);

@@ -141,10 +141,19 @@ struct Piece {
 // The text of a variable that holds one right now, or null.
 inline const char *varText(Node *n) {
   Variant *v = varCell(n);
+  return v ? ownText(v) : nullptr;
+}
+
+// A text literal's text.
+inline const char *literalText(const Node *n) { return n->value.string ? n->value.string : ""; }
+
+// The dynamic array an element node names, or null.
+inline Array *dynamicOf(Node *n) {
+  Variant *v = varCell(n);
   if (!v) return nullptr;
   v = follow(v);
-  if (v->datatype != DATA_STRING) return nullptr;
-  return v->value.string ? v->value.string : "";
+  if (v->datatype != DATA_ARRAY || !v->value.array || !v->value.array->isDynamic) return nullptr;
+  return v->value.array;
 }
 
 // Whether n's text can be taken in hand: a literal, a variable holding a
@@ -191,7 +200,7 @@ inline void cut(Piece *p, long long start, long long count) {
 // the stack would have computed them.
 void textEval(Node *n, Piece *p) {
   if (n->op == OpString) {
-    setWhole(p, n->value.string ? n->value.string : "");
+    setWhole(p, literalText(n));
     return;
   }
   if (n->op == OpVar) {
@@ -230,9 +239,7 @@ void textEval(Node *n, Piece *p) {
         // (its read needs nothing computed before it, so the numbers go first).
         int from = toInt(numberOf(args[1]));
         int count = toInt(numberOf(args[2]));
-        const char *text = args[0]->op == OpVar
-                               ? varText(args[0])
-                               : (args[0]->value.string ? args[0]->value.string : "");
+        const char *text = args[0]->op == OpVar ? varText(args[0]) : literalText(args[0]);
         size_t length =
             from >= 1 && count > 0 ? strnlen(text, (size_t)from - 1 + (size_t)count) : strlen(text);
         long long start;
@@ -378,6 +385,17 @@ bool joinReady(Node *n, Node **pieces, int *count, int depth) {
   return true;
 }
 
+// The pieces one after the other into `to`, terminated.  A lone piece may
+// lie in `to` itself (a range of the variable's own text).
+inline void writePieces(char *to, const Piece *pieces, int count) {
+  size_t at = 0;
+  for (int k = 0; k < count; k++) {
+    memmove(to + at, pieces[k].text, pieces[k].length);
+    at += pieces[k].length;
+  }
+  to[at] = '\0';
+}
+
 inline bool within(const char *text, const char *block, size_t size) {
   return block && text >= block && text < block + size;
 }
@@ -425,12 +443,7 @@ bool assignText(Node *node) {
     bool overlap = false;
     for (int k = 0; k < count; k++) overlap = overlap || within(pieces[k].text, old, size);
     if (count == 1 || !overlap) {
-      size_t at = 0;
-      for (int k = 0; k < count; k++) {
-        memmove(old + at, pieces[k].text, pieces[k].length);
-        at += pieces[k].length;
-      }
-      old[total] = '\0';
+      writePieces(old, pieces, count);
       return true;
     }
   }
@@ -444,12 +457,7 @@ bool assignText(Node *node) {
   } else {
     text = (char *)eMalloc(total + 1);
     if (!text) return true;  // reported; the variable keeps its value
-    size_t at = 0;
-    for (int k = 0; k < count; k++) {
-      memcpy(text + at, pieces[k].text, pieces[k].length);
-      at += pieces[k].length;
-    }
-    text[total] = '\0';
+    writePieces(text, pieces, count);
   }
   dest->datatype = DATA_STRING;
   dest->value.string = text;
@@ -493,17 +501,14 @@ namespace {
 Variant *keyedCellNow(Node *n, Node *ix) {
   const char *key;
   if (ix->op == OpString)
-    key = ix->value.string ? ix->value.string : "";
+    key = literalText(ix);
   else if (ix->op == OpVar)
     key = varText(ix);
   else
     return nullptr;
   if (!key || !roomNow()) return nullptr;
-  Variant *v = varCell(n);
-  if (!v) return nullptr;
-  v = follow(v);
-  if (v->datatype != DATA_ARRAY || !v->value.array || !v->value.array->isDynamic) return nullptr;
-  return keyedValue(v->value.array, key);
+  Array *a = dynamicOf(n);
+  return a ? keyedValue(a, key) : nullptr;
 }
 
 }  // namespace
@@ -516,17 +521,11 @@ Variant *keyedNumberNow(Node *n, Node *ix) {
 bool runKeyedSet(Node *node, Node *ix) {
   if (ix->op != OpString && ix->op != OpVar) return false;
   Node *right = node->right;
-  if (!roomNow() || !givesNumber(right)) return false;
-  Variant *v = varCell(node);
-  if (!v) return false;
-  v = follow(v);
-  if (v->datatype != DATA_ARRAY || !v->value.array || !v->value.array->isDynamic) return false;
+  if (!roomNow() || !givesNumber(right) || !dynamicOf(node)) return false;
   Number value = numberOf(right);
   // Looked for again: computing the value may have run code.
   if (Variant *cell = keyedCellNow(node, ix)) {
-    if (cell->datatype == DATA_STRING) eFree(cell->value.string);
-    cell->datatype = DATA_NUMBER;
-    cell->value.number = value;
+    storeCellNumber(cell, value);
     return true;
   }
   // A new key, or anything else the array unit decides: the value, then the
