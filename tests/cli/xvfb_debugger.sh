@@ -39,12 +39,7 @@ stop()
 print "after stop"
 EOF
 
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$RT" prog.ombsrc >out.txt 2>err.txt &
-PROG_PID=$!
-W=$(timeout 10 xdotool search --sync --name '^ombdebugtest$' | head -1)
-[ -n "$W" ] || { echo "FAIL: no window appeared"; cat err.txt; exit 1; }
-xdotool mousemove --window "$W" 100 100
-sleep 0.2
+open_window prog.ombsrc ombdebugtest out.txt err.txt
 
 # The error opens the strip.
 wait_row 5 $RED "x = 1 / 0" || { echo "FAIL: the debugger did not open on the error"; fail=1; }
@@ -90,10 +85,7 @@ expect_row 2 $WHITE 'print "settings"' "listing one line before the stop"
 xdotool keydown Control_L keydown c
 sleep 0.4
 xdotool keyup c keyup Control_L
-status=0
-for _ in $(seq 50); do kill -0 "$PROG_PID" 2>/dev/null || break; sleep 0.1; done
-wait "$PROG_PID" || status=$?
-PROG_PID=
+program_ends 5
 [ "$status" = "2" ] || { echo "FAIL: exit status $status after Ctrl + C, expected 2"; cat err.txt; fail=1; }
 printf 'after\nsettings\n' >expected.txt
 cmp -s out.txt expected.txt || { echo "FAIL: standard output:"; cat out.txt; fail=1; }
@@ -117,12 +109,7 @@ while timer() - t0 < 20000
   wait(20)
 wend
 EOF
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$RT" restore.ombsrc >out2.txt 2>err2.txt &
-PROG_PID=$!
-W=$(timeout 10 xdotool search --sync --name '^ombdebugrestore$' | head -1)
-[ -n "$W" ] || { echo "FAIL: no second window"; cat err2.txt; exit 1; }
-xdotool mousemove --window "$W" 100 100
-sleep 0.2
+open_window restore.ombsrc ombdebugrestore out2.txt err2.txt
 wait_row 5 $RED "y = 1 / 0" || { echo "FAIL: the debugger did not open ($(row 5 $RED))"; fail=1; }
 press F5
 for _ in $(seq 30); do

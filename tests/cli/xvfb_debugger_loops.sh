@@ -37,12 +37,7 @@ wend
 print a[1] + a[5]; " "; i; " "; w
 EOF
 
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$RT" prog.ombsrc >out.txt 2>err.txt &
-PROG_PID=$!
-W=$(timeout 10 xdotool search --sync --name '^ombdebugloops$' | head -1)
-[ -n "$W" ] || { echo "FAIL: no window appeared"; cat err.txt; exit 1; }
-xdotool mousemove --window "$W" 100 100
-sleep 0.2
+open_window prog.ombsrc ombdebugloops out.txt err.txt
 
 wait_row 3 $RED "stop()" || { echo "FAIL: stop did not open the debugger ($(row 3 $RED))"; fail=1; }
 # step <line> <what>: F6, then the debugger stops before that line.
@@ -67,10 +62,7 @@ step 'print a[1] + a[2]; " "; i; " "; w' "after the WHILE"
 [ -s out.txt ] && { echo "FAIL: the program printed before F5"; fail=1; }
 press F5
 
-status=0
-for _ in $(seq 100); do kill -0 "$PROG_PID" 2>/dev/null || break; sleep 0.1; done
-wait "$PROG_PID" || status=$?
-PROG_PID=
+program_ends 10
 [ "$status" = "0" ] || { echo "FAIL: exit status $status"; cat err.txt; fail=1; }
 printf '14 2 2\n6 5 10\n' >expected.txt
 cmp -s out.txt expected.txt || { echo "FAIL: standard output:"; cat out.txt; fail=1; }

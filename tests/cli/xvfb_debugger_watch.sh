@@ -33,12 +33,7 @@ halt(3)
 print "after stop"
 EOF2
 
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$RT" prog.ombsrc >out.txt 2>err.txt &
-PROG_PID=$!
-W=$(timeout 10 xdotool search --sync --name '^ombdebugwatch$' | head -1)
-[ -n "$W" ] || { echo "FAIL: no window appeared"; cat err.txt; exit 1; }
-xdotool mousemove --window "$W" 100 100
-sleep 0.2
+open_window prog.ombsrc ombdebugwatch out.txt err.txt
 
 # Poll for a row, failing with what it shows.
 poll_row() {
@@ -99,10 +94,7 @@ expect_row 0 $BLACK "F5 Run|F6 Step|F4 Watch|Ctrl+c Exit" "key line of the outer
 [ -s out.txt ] && { echo "FAIL: the program ran on while the outer debugger was open"; fail=1; }
 
 press F5
-status=0
-for _ in $(seq 50); do kill -0 "$PROG_PID" 2>/dev/null || break; sleep 0.1; done
-wait "$PROG_PID" || status=$?
-PROG_PID=
+program_ends 5
 [ "$status" = "0" ] || { echo "FAIL: exit status $status after F5, expected 0"; cat err.txt; fail=1; }
 [ "$(cat out.txt)" = "after stop" ] || { echo "FAIL: standard output:"; cat out.txt; fail=1; }
 

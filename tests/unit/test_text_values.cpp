@@ -11,28 +11,15 @@
 
 #include "error.h"
 #include "stack.h"
+#include "value_fixture.h"
 
 namespace {
 
-class TextValues : public ::testing::Test {
- protected:
-  void SetUp() override {
-    resetValueStack();
-    resetErrors();
-    nodebug = 1;
-  }
-  void TearDown() override { resetValueStack(); }
-};
+class TextValues : public ValueFixture {};
 
 std::string general(Number n) {
   char buffer[NUMBER_TEXT_SIZE];
   snprintf(buffer, sizeof buffer, "%.0Lf", n);
-  return buffer;
-}
-
-std::string formatted(Number n) {
-  char buffer[NUMBER_TEXT_SIZE];
-  formatNumber(buffer, n);
   return buffer;
 }
 
@@ -76,7 +63,7 @@ TEST(WholeNumberText, MatchesThePrintfFormAcrossTheRange) {
     ASSERT_GE(length, 0) << general(n);
     EXPECT_EQ(std::string(buffer), general(n));
     EXPECT_EQ((size_t)length, strlen(buffer));
-    EXPECT_EQ(formatted(n), general(n));
+    EXPECT_EQ(numberText(n), general(n));
   }
   char buffer[WHOLE_TEXT_SIZE];
   formatWholeNumber(buffer, -0.0L);
@@ -103,14 +90,14 @@ TEST(WholeNumberText, LeavesEveryOtherNumberToTheGeneralForm) {
   for (const Case &c : cases) {
     char buffer[WHOLE_TEXT_SIZE];
     memset(buffer, 'Z', sizeof buffer);
-    EXPECT_EQ(formatWholeNumber(buffer, c.n), -1) << formatted(c.n);
-    EXPECT_EQ(buffer[0], 'Z') << formatted(c.n);
+    EXPECT_EQ(formatWholeNumber(buffer, c.n), -1) << numberText(c.n);
+    EXPECT_EQ(buffer[0], 'Z') << numberText(c.n);
     if (c.want) {
-      EXPECT_EQ(formatted(c.n), c.want);
+      EXPECT_EQ(numberText(c.n), c.want);
     }
   }
   // Whole, but past what an int64 spans: all of its digits all the same.
-  std::string huge = formatted((Number)1e300);
+  std::string huge = numberText((Number)1e300);
   EXPECT_EQ(huge.size(), 301u);
   EXPECT_EQ(huge, general((Number)1e300));
 }

@@ -9,24 +9,11 @@
 
 #include "error.h"
 #include "stack.h"
+#include "value_fixture.h"
 
 namespace {
 
-std::string text(Number n) {
-  char buffer[NUMBER_TEXT_SIZE];
-  formatNumber(buffer, n);
-  return buffer;
-}
-
-class ValueStack : public ::testing::Test {
- protected:
-  void SetUp() override {
-    resetValueStack();
-    resetErrors();
-    nodebug = 1;
-  }
-  void TearDown() override { resetValueStack(); }
-};
+class ValueStack : public ValueFixture {};
 
 }  // namespace
 
@@ -64,23 +51,23 @@ TEST(NumberText, Forms) {
       {4294967296.0L, "4294967296"},
       {-nanl(""), "nan"},
   };
-  for (const Case &c : cases) EXPECT_EQ(text(c.n), c.want) << (double)c.n;
+  for (const Case &c : cases) EXPECT_EQ(numberText(c.n), c.want) << (double)c.n;
 }
 
 TEST(NumberText, IntegerBeyondDoubleShowsDecimals) {
   // 2^53 + 1 is an integer but no double holds it exactly.
   Number n = 9007199254740993.0L;
-  EXPECT_EQ(text(n), "9007199254740993.0");
+  EXPECT_EQ(numberText(n), "9007199254740993.0");
 }
 
 TEST(NumberText, LargestMagnitudesKeepEveryDigit) {
   Number big = 1e300L * 1e300L * 1e300L;  // beyond double, inside long double
-  std::string s = text(big);
+  std::string s = numberText(big);
   EXPECT_GT(s.size(), 900u);
   EXPECT_EQ(s.substr(0, 3), "100");
-  std::string top = text(LDBL_MAX);
+  std::string top = numberText(LDBL_MAX);
   EXPECT_EQ(top.size(), 4933u + 2);  // all digits, then ".0"
-  EXPECT_EQ(text(-LDBL_MAX).size(), top.size() + 1);
+  EXPECT_EQ(numberText(-LDBL_MAX).size(), top.size() + 1);
 }
 
 TEST(TextToNumber, Forms) {

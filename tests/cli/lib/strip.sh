@@ -1,7 +1,7 @@
 # Shared by the debugger window tests (sourced after xvfb.sh and start_xvfb):
 # screenshots of window $W and the debugger strip's text read back cell by
 # cell against the run-time's font table, plus keys pressed as a user would.
-# The caller sets TESTS, W and fail.
+# The caller sets RT, TESTS and fail; open_window sets W and PROG_PID.
 FONT="$TESTS/../VODizadad/font_table.cpp"
 READ="$TESTS/cli/screentext.py"
 command -v python3 >/dev/null 2>&1 || { echo "FAIL: python3 is not installed"; exit 1; }
@@ -58,4 +58,22 @@ watch() {
   press F4
   answer "$1"
   shot
+}
+# open_window <program> <caption> <stdout> <stderr>: run the program in a
+# window of the server and wait until the window with that caption shows.
+open_window() {
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$RT" "$1" >"$3" 2>"$4" &
+  PROG_PID=$!
+  W=$(timeout 10 xdotool search --sync --name "^$2\$" | head -1)
+  [ -n "$W" ] || { echo "FAIL: no window appeared for $1"; cat "$4"; exit 1; }
+  xdotool mousemove --window "$W" 100 100
+  sleep 0.2
+}
+# program_ends <seconds>: wait up to that long for the program to end; its
+# exit status is left in $status.
+program_ends() {
+  status=0
+  for _ in $(seq $(($1 * 10))); do kill -0 "$PROG_PID" 2>/dev/null || break; sleep 0.1; done
+  wait "$PROG_PID" || status=$?
+  PROG_PID=
 }
